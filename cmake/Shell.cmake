@@ -1,0 +1,56 @@
+# Project-wide build settings and helpers.
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+pkg_check_modules(URIPARSER REQUIRED IMPORTED_TARGET liburiparser)
+pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
+
+# Static archives where Debian ships them: fewer shared objects to map at launch.
+find_library(SQLITE3_STATIC NAMES libsqlite3.a REQUIRED)
+find_library(GLOG_STATIC NAMES libglog.a REQUIRED)
+find_library(GFLAGS_STATIC NAMES libgflags.a REQUIRED)
+find_library(UNWIND_STATIC NAMES libunwind.a REQUIRED)
+find_library(LZMA_LIB NAMES lzma)
+add_library(shell_sqlite3 INTERFACE)
+target_link_libraries(shell_sqlite3 INTERFACE ${SQLITE3_STATIC} Threads::Threads ${CMAKE_DL_LIBS} m)
+add_library(shell_glog INTERFACE)
+target_link_libraries(shell_glog INTERFACE ${GLOG_STATIC} ${GFLAGS_STATIC} ${UNWIND_STATIC} Threads::Threads)
+if(LZMA_LIB)
+  target_link_libraries(shell_glog INTERFACE ${LZMA_LIB})
+endif()
+target_compile_definitions(shell_glog INTERFACE GLOG_USE_GLOG_EXPORT)
+
+add_library(shell_options INTERFACE)
+target_include_directories(shell_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_options(shell_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+                                               -Wold-style-cast -Wcast-align -Woverloaded-virtual)
+if(SHELL_WERROR)
+  target_compile_options(shell_options INTERFACE -Werror)
+endif()
+target_compile_definitions(shell_options INTERFACE ASIO_NO_DEPRECATED)
+
+if(SHELL_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+elseif(SHELL_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT SHELL_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "SHELL_SANITIZE must be empty, 'address' or 'thread'")
+endif()
+
+# Libraries whose classes are found only by name register them from static initialisers; a plain
+# static link would drop those objects, so every link of them keeps the whole archive.
+function(shell_link_class_image target scope)
+  foreach(image IN LISTS ARGN)
+    target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${image}>")
+  endforeach()
+endfunction()
+
+# shell_library(name SOURCES ... DEPS ...)
+function(shell_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC shell_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()

@@ -1,0 +1,28 @@
+#pragma once
+
+// The dispatch clock: monotonic time, as dispatch_time counts it. Tests move it forward with
+// advanceForTesting so that deadlines ten seconds out come due without sleeping; nothing else
+// changes its offset. Satisfies the standard Clock requirements, so Asio timers can run on it.
+
+#include <atomic>
+#include <chrono>
+
+namespace foundation {
+
+class DispatchClock {
+public:
+    using duration = std::chrono::steady_clock::duration;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<DispatchClock>;
+    static constexpr bool is_steady = true;
+
+    static time_point now() noexcept;
+    // Moves every later now() forward; timers already due are noticed on the queue's next turn.
+    static void advanceForTesting(duration by) noexcept;
+
+private:
+    static std::atomic<rep> offset_;
+};
+
+} // namespace foundation

@@ -1,0 +1,56 @@
+#pragma once
+
+// The main dispatch queue: a run loop on the thread that calls run() (the main thread), built on
+// an Asio io_context. Tasks run in FIFO order, one at a time, never inline with async(); deadlines
+// are on the dispatch clock. Other threads hand work over with async(). The queue is process-wide
+// and is never destroyed, so tasks posted while the process exits stay valid.
+
+#include "platform/foundation/DispatchClock.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace foundation {
+
+class MainQueue {
+public:
+    using Task = std::function<void()>;
+
+    static MainQueue& main();
+
+    // From any thread: runs task on a later turn of the loop.
+    void async(Task task);
+    // dispatch_after: runs task once the dispatch clock reaches deadline. Not cancellable; a task
+    // still pending when the loop stops never runs, as in a process that ends.
+    void after(DispatchClock::time_point deadline, Task task);
+    void after(DispatchClock::duration delay, Task task) { after(DispatchClock::now() + delay, std::move(task)); }
+
+    // Runs the loop on the calling thread, which becomes the main thread, until quit(). Returns
+    // the code given to quit(). A later run() starts again with what is still queued.
+    int run();
+    // From any thread.
+    void quit(int exitCode = 0);
+
+    // Runs ready tasks and due timers without waiting; for tests and nested waits. Returns how
+    // many handlers ran.
+    std::size_t poll();
+    // Runs the loop until done() holds or cap passes on the steady clock; true if done() held.
+    bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds cap);
+
+    // True on the thread that runs (or last ran) the loop; before any run(), the thread that first
+    // asked for the queue.
+    bool isMainThread() const;
+
+    MainQueue(const MainQueue&) = delete;
+    MainQueue& operator=(const MainQueue&) = delete;
+
+private:
+    MainQueue();
+    ~MainQueue() = delete;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace foundation

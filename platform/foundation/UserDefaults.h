@@ -1,0 +1,52 @@
+#pragma once
+
+// The standard user defaults (NSUserDefaults): integer values under string keys, persisted in a
+// SQLite database in the container's "Library/Preferences/" folder, one table of key and value.
+// Every write is durable once it returns, also if the process is killed right after (WAL journal).
+// Safe from any thread.
+//
+// A database that cannot be opened or is not a database is moved aside untouched (".damaged-N"
+// suffix) for inspection, one error line is logged, and a fresh store is started.
+
+#include "platform/foundation/Error.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+struct sqlite3;
+
+namespace foundation {
+
+class UserDefaults {
+public:
+    // The process-wide store of the current sandbox: "<container>/Library/Preferences/
+    // <bundle identifier>.sqlite".
+    static UserDefaults& standardUserDefaults();
+
+    static Expected<std::unique_ptr<UserDefaults>> open(const std::filesystem::path& file);
+    ~UserDefaults();
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
+
+    // 0 for an absent key (or a value that is not an integer), as NSUserDefaults answers.
+    std::int64_t integerForKey(std::string_view key) const;
+    // nullopt for an absent key; for tests and tools that need to tell absent from 0.
+    std::optional<std::int64_t> objectForKey(std::string_view key) const;
+    // A failed write is logged and reported; the stored value is then unchanged.
+    Expected<void> setIntegerForKey(std::int64_t value, std::string_view key);
+    Expected<void> removeObjectForKey(std::string_view key);
+
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    UserDefaults(std::filesystem::path file, sqlite3* db);
+    std::filesystem::path file_;
+    mutable std::mutex mutex_;
+    sqlite3* db_;
+};
+
+} // namespace foundation

@@ -1,0 +1,23 @@
+#pragma once
+
+// React Native's factory in the module framework's form. Its root view factory asks the
+// framework's react-delegate handlers first and then the delegate (held weakly) for the bundle URL.
+// Constructing it with a delegate that is not a ModuleFrameworkFactoryDelegate stops the process.
+
+#include "platform/modules/ModuleFrameworkFactoryDelegate.h"
+#include "platform/react/RCTReactNativeFactory.h"
+
+#include <memory>
+
+namespace modules {
+
+class ModuleFrameworkFactory : public react::RCTReactNativeFactory {
+public:
+    // initWithDelegate:
+    explicit ModuleFrameworkFactory(const std::shared_ptr<react::RCTDefaultReactNativeFactoryDelegate>& delegate);
+
+protected:
+    std::unique_ptr<react::RCTRootViewFactory> createRootViewFactory() override;
+};
+
+} // namespace modules

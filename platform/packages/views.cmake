@@ -1,0 +1,2 @@
+# Component view sources of the packages.
+list(APPEND PACKAGE_VIEW_SOURCES)
