@@ -1,25 +1,41 @@
 #pragma once
 
 // The cloud services client (app configuration, analytics, crash reports, push messages). The app
-// configures its default instance once at launch.
+// configures its default instance once at launch from the service settings file that the app bundle
+// carries ("CloudServices-Info.plist"). Main thread.
 
+#include "platform/foundation/Error.h"
+
+#include <filesystem>
 #include <string>
-#include <optional>
+#include <string_view>
 
 namespace cloud {
 
+inline constexpr std::string_view kSettingsFileName = "CloudServices-Info.plist";
+
+struct CloudServicesOptions {
+    std::string projectIdentifier;
+    std::string applicationIdentifier;
+};
+
 class CloudServicesClient {
 public:
-    // Configures the default instance from the app bundle's service settings file. Calling it
-    // twice is a programming error, as on the platform.
+    // Configures the default instance. A missing or incomplete settings file is logged and leaves
+    // the client unconfigured; the app goes on without cloud services. A second call is ignored
+    // with a log line.
     static void configure();
-    // The default instance, or nullptr before configure().
-    static CloudServicesClient* defaultInstance();
+    // The default instance, or nullptr while unconfigured.
+    static const CloudServicesClient* defaultInstance();
 
-    const std::string& projectIdentifier() const { return projectIdentifier_; }
+    const CloudServicesOptions& options() const { return options_; }
+
+    // Reads the settings file of an app bundle folder.
+    static foundation::Expected<CloudServicesOptions> readOptions(const std::filesystem::path& appBundle);
 
 private:
-    std::string projectIdentifier_;
+    explicit CloudServicesClient(CloudServicesOptions options) : options_(std::move(options)) {}
+    CloudServicesOptions options_;
 };
 
 } // namespace cloud

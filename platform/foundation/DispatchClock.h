@@ -22,7 +22,10 @@ public:
     static void advanceForTesting(duration by) noexcept;
 
 private:
+    friend class MainQueue;
     static std::atomic<rep> offset_;
+    // Told of every advance, so that a loop waiting for a deadline looks at its timers again.
+    static std::atomic<void (*)()> advanceObserver_;
 };
 
 } // namespace foundation

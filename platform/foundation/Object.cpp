@@ -1,1 +1,10 @@
-// placeholder
+#include "platform/foundation/Object.h"
+
+namespace foundation {
+
+bool Object::respondsToSelector(std::string_view) const
+{
+    return false;
+}
+
+} // namespace foundation

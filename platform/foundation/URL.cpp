@@ -1,1 +1,221 @@
-// placeholder
+#include "platform/foundation/URL.h"
+
+#include <uriparser/Uri.h>
+
+#include <cctype>
+#include <cstdio>
+
+namespace foundation {
+namespace {
+
+std::string describeByte(unsigned char byte)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", byte);
+    return text;
+}
+
+// Length of the well-formed UTF-8 sequence at text[at], or 0 when it is not one (bad lead or
+// continuation bytes, overlong forms, surrogates, values past U+10FFFF, a cut-off sequence).
+std::size_t utf8SequenceLength(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size())
+        return 0;
+    if (byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+// Bytes that uriparser cannot judge clearly: controls, spaces and anything beyond ASCII.
+std::optional<std::string> findUnsafeByte(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const std::string where = " at position " + std::to_string(at);
+        if (byte < 0x20 || byte == 0x7F)
+            return "contains a control character (" + describeByte(byte) + ")" + where;
+        if (byte == ' ')
+            return "contains a space" + where + " (spaces must be percent-encoded as %20)";
+        if (byte >= 0x80) {
+            if (utf8SequenceLength(text, at) == 0)
+                return "is not valid UTF-8 (byte " + describeByte(byte) + where + ")";
+            return "contains a non-ASCII character" + where + " (it must be percent-encoded)";
+        }
+    }
+    return std::nullopt;
+}
+
+bool isPathByte(unsigned char byte)
+{
+    if (std::isalnum(byte))
+        return true;
+    switch (byte) {
+    case '-': case '.': case '_': case '~':
+    case '!': case '$': case '&': case '\'': case '(': case ')': case '*': case '+': case ',': case ';': case '=':
+    case ':': case '@': case '/':
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string percentEncodePath(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (isPathByte(byte)) {
+            encoded.push_back(c);
+        } else {
+            encoded.push_back('%');
+            encoded.push_back(kHex[byte >> 4]);
+            encoded.push_back(kHex[byte & 0x0F]);
+        }
+    }
+    return encoded;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string percentDecode(std::string_view text)
+{
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            const int high = hexValue(text[i + 1]);
+            const int low = hexValue(text[i + 2]);
+            // "%00" stays as written: a NUL would cut the path short at the system call.
+            if (high >= 0 && low >= 0 && (high | low) != 0) {
+                decoded.push_back(static_cast<char>(high * 16 + low));
+                i += 2;
+                continue;
+            }
+        }
+        decoded.push_back(text[i]);
+    }
+    return decoded;
+}
+
+// The part of an absolute URL between the scheme (with any authority) and the query or fragment.
+std::string_view pathPart(std::string_view url, std::size_t schemeLength, std::size_t* end)
+{
+    std::size_t start = schemeLength + 1;
+    if (url.substr(start, 2) == "//") {
+        start = url.find_first_of("/?#", start + 2);
+        if (start == std::string_view::npos)
+            start = url.size();
+    }
+    std::size_t stop = url.find_first_of("?#", start);
+    if (stop == std::string_view::npos)
+        stop = url.size();
+    if (end)
+        *end = stop;
+    return url.substr(start, stop - start);
+}
+
+} // namespace
+
+URL::URL(std::string absoluteString, std::string scheme)
+    : absoluteString_(std::move(absoluteString)), scheme_(std::move(scheme))
+{
+}
+
+Expected<URL> URL::URLWithString(std::string_view text)
+{
+    if (text.empty())
+        return makeError("invalid URL: the text is empty");
+    if (auto problem = findUnsafeByte(text))
+        return makeError("invalid URL \"" + std::string(text) + "\": " + *problem);
+
+    UriUriA uri;
+    const char* errorPos = nullptr;
+    const int result = uriParseSingleUriExA(&uri, text.data(), text.data() + text.size(), &errorPos);
+    if (result != URI_SUCCESS) {
+        const auto at = errorPos ? static_cast<std::size_t>(errorPos - text.data()) : text.size();
+        std::string problem = at < text.size()
+            ? "contains a character a URL may not hold ('" + std::string(1, text[at]) + "') at position " + std::to_string(at)
+            : "is not a well-formed URL";
+        return makeError("invalid URL \"" + std::string(text) + "\": " + problem);
+    }
+    std::string scheme;
+    if (uri.scheme.first != nullptr)
+        scheme.assign(uri.scheme.first, uri.scheme.afterLast);
+    uriFreeUriMembersA(&uri);
+    if (scheme.empty())
+        return makeError("invalid URL \"" + std::string(text) + "\": it has no scheme (such as \"https:\")");
+    for (char& c : scheme)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return URL(std::string(text), std::move(scheme));
+}
+
+URL URL::fileURLWithPath(const std::filesystem::path& path)
+{
+    std::error_code ignored;
+    std::filesystem::path absolute = path.is_absolute() ? path : std::filesystem::absolute(path, ignored);
+    if (absolute.empty())
+        absolute = path;
+    return URL("file://" + percentEncodePath(absolute.native()), "file");
+}
+
+std::filesystem::path URL::path() const
+{
+    if (!isFileURL())
+        return {};
+    return std::filesystem::path(percentDecode(pathPart(absoluteString_, scheme_.size(), nullptr)));
+}
+
+URL URL::URLByAppendingPathComponent(std::string_view component) const
+{
+    std::size_t end = 0;
+    const std::string_view currentPath = pathPart(absoluteString_, scheme_.size(), &end);
+    while (!component.empty() && component.front() == '/')
+        component.remove_prefix(1);
+    if (component.empty())
+        return *this;
+    std::string result = absoluteString_.substr(0, end);
+    if (currentPath.empty() || currentPath.back() != '/')
+        result.push_back('/');
+    result += percentEncodePath(component);
+    result += absoluteString_.substr(end);
+    return URL(std::move(result), scheme_);
+}
+
+} // namespace foundation

@@ -6,7 +6,8 @@
 // Safe from any thread.
 //
 // A database that cannot be opened or is not a database is moved aside untouched (".damaged-N"
-// suffix) for inspection, one error line is logged, and a fresh store is started.
+// suffix) for inspection, one error line is logged, and a fresh store is started. When even that
+// fails, the standard store keeps its values in memory (and says so), so that the app still starts.
 
 #include "platform/foundation/Error.h"
 
@@ -18,15 +19,19 @@
 #include <string_view>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace foundation {
 
 class UserDefaults {
 public:
     // The process-wide store of the current sandbox: "<container>/Library/Preferences/
-    // <bundle identifier>.sqlite".
+    // <bundle identifier>.sqlite" ("defaults.sqlite" without one). Built on first use after each
+    // Sandbox::set, which ends the previous one: references do not outlive a set().
     static UserDefaults& standardUserDefaults();
 
+    // Opens or creates the store at file; the folder must exist. An error when the file can be
+    // neither used nor moved aside.
     static Expected<std::unique_ptr<UserDefaults>> open(const std::filesystem::path& file);
     ~UserDefaults();
     UserDefaults(const UserDefaults&) = delete;
@@ -40,13 +45,21 @@ public:
     Expected<void> setIntegerForKey(std::int64_t value, std::string_view key);
     Expected<void> removeObjectForKey(std::string_view key);
 
+    // Empty for a store kept in memory.
     const std::filesystem::path& file() const { return file_; }
 
 private:
-    UserDefaults(std::filesystem::path file, sqlite3* db);
+    UserDefaults(std::filesystem::path file, sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* upsert,
+                 sqlite3_stmt* remove);
+    static Expected<std::unique_ptr<UserDefaults>> openInMemory();
+
     std::filesystem::path file_;
     mutable std::mutex mutex_;
     sqlite3* db_;
+    // Prepared once and reused under mutex_.
+    sqlite3_stmt* select_;
+    sqlite3_stmt* upsert_;
+    sqlite3_stmt* remove_;
 };
 
 } // namespace foundation

@@ -17,7 +17,7 @@ public:
     explicit ModuleFrameworkFactory(const std::shared_ptr<react::RCTDefaultReactNativeFactoryDelegate>& delegate);
 
 protected:
-    std::unique_ptr<react::RCTRootViewFactory> createRootViewFactory() override;
+    std::shared_ptr<react::RCTRootViewFactory> createRootViewFactory() override;
 };
 
 } // namespace modules

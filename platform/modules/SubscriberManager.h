@@ -1,34 +1,23 @@
 #pragma once
 
-// The process-wide list of application-delegate subscribers, filled at class loading (before
-// main) and then only read, and the class-level operations that offer an application event to
-// every subscriber that implements its callback, in registration order, with no early stop.
+// The process-wide list of application-delegate subscribers and the class-level operations that
+// offer application events to them. The list is filled at class loading, before main (the
+// framework's own subscriber first, then one instance of each subscriber class of the app's
+// manifest), and afterwards only read. Every operation works on a snapshot of the list taken when
+// it starts, so reading is safe from any thread and a subscriber registered meanwhile is not seen.
 
-#include "platform/uikit/UIApplicationDelegate.h"
+#include "platform/modules/SubscriberList.h"
 
 #include <memory>
-#include <vector>
 
 namespace modules {
 
-// A subscriber: a UIApplicationDelegate whose callbacks are all optional, plus the framework's
-// two hooks.
-class ApplicationDelegateSubscriber : public uikit::UIApplicationDelegate {
-public:
-    // Receives the runtime's root view when it is created (selector "subscriberDidRegister" is the
-    // other hook).
-    virtual void didCreateRootView(const std::shared_ptr<uikit::UIView>&) {}
-    virtual void subscriberDidRegister() {}
-};
-
-using Subscribers = std::vector<std::shared_ptr<ApplicationDelegateSubscriber>>;
-
 class SubscriberManager {
 public:
-    // Appends; a subscriber that implements "subscriberDidRegister" is told.
+    // Appends; a subscriber that implements "subscriberDidRegister" is then told.
     static void registerSubscriber(std::shared_ptr<ApplicationDelegateSubscriber> subscriber);
-    // A copy of the list as it is now.
-    static Subscribers subscribers();
+    // The list as it is now.
+    static SubscriberList subscribers();
 
     // Every subscriber that responds is sent the launch; answers are ignored; answers true.
     static bool applicationDidFinishLaunchingWithOptions(uikit::UIApplication& application,
@@ -46,10 +35,6 @@ public:
                                                                                 const std::string& identifier,
                                                                                 std::function<void()> completionHandler);
     static void didCreateRootView(const std::shared_ptr<uikit::UIView>& rootView);
-
-    // The same operations over a given list, for the class-level ones and for tests.
-    static bool didFinishLaunching(const Subscribers& subscribers, uikit::UIApplication& application,
-                                   const foundation::DictionaryRef& launchOptions);
 };
 
 } // namespace modules

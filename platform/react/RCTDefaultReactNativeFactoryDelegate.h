@@ -9,6 +9,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/URL.h"
 #include "platform/react/RCTDependencyProvider.h"
+#include "platform/react/RCTJavaScriptLoader.h"
 
 #include <functional>
 #include <memory>
@@ -48,8 +49,10 @@ public:
     // A module provider by module name (a UTF-8 C string); nullptr without a provider or entry.
     std::shared_ptr<foundation::Object> getModuleProvider(const char* name) const;
 
-    // The legacy bridge's load: sends sourceURLForBridge: with the bridge, then reads the file.
-    void loadSourceForBridge(RCTBridge& bridge, const std::function<void(BundleLocation)>& onComplete);
+    // loadSourceForBridge:onProgress:onComplete:, the legacy bridge's load: sends
+    // sourceURLForBridge: with the bridge, then reads that file with RCTJavaScriptLoader.
+    void loadSourceForBridgeOnProgressOnComplete(RCTBridge& bridge, const RCTSourceLoadProgressBlock& onProgress,
+                                                 const RCTSourceLoadBlock& onComplete);
 
 private:
     std::shared_ptr<RCTDependencyProvider> dependencyProvider_;

@@ -1,1 +1,86 @@
-// placeholder
+#include "platform/uikit/SystemCommands.h"
+
+#include <algorithm>
+
+namespace uikit {
+
+SystemCommands& SystemCommands::shared()
+{
+    static SystemCommands* const commands = new SystemCommands;
+    return *commands;
+}
+
+void SystemCommands::add(std::string name, Handler handler)
+{
+    auto existing = std::find_if(handlers_.begin(), handlers_.end(), [&](const auto& entry) { return entry.first == name; });
+    if (existing != handlers_.end())
+        existing->second = std::move(handler);
+    else
+        handlers_.emplace_back(std::move(name), std::move(handler));
+}
+
+bool isValidUTF8(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        size_t length;
+        char32_t codePoint;
+        if (byte < 0x80) {
+            ++i;
+            continue;
+        } else if ((byte & 0xE0) == 0xC0) {
+            length = 2;
+            codePoint = byte & 0x1F;
+        } else if ((byte & 0xF0) == 0xE0) {
+            length = 3;
+            codePoint = byte & 0x0F;
+        } else if ((byte & 0xF8) == 0xF0) {
+            length = 4;
+            codePoint = byte & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > text.size())
+            return false;
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            codePoint = (codePoint << 6) | (next & 0x3F);
+        }
+        static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (codePoint < kSmallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+foundation::Expected<void> SystemCommands::dispatch(std::string_view line) const
+{
+    if (line.size() > kMaxCommandLineLength)
+        return foundation::makeError("command line too long (more than " + std::to_string(kMaxCommandLineLength) + " bytes)");
+    if (!isValidUTF8(line))
+        return foundation::makeError("command line is not valid UTF-8");
+    if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+        return foundation::makeError("command line holds a control character");
+    const auto start = line.find_first_not_of(' ');
+    if (start == std::string_view::npos)
+        return foundation::makeError("empty command line");
+    line.remove_prefix(start);
+    while (!line.empty() && line.back() == ' ')
+        line.remove_suffix(1);
+
+    const auto space = line.find(' ');
+    const std::string_view name = line.substr(0, space);
+    std::string_view arguments = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+    arguments.remove_prefix(std::min(arguments.find_first_not_of(' '), arguments.size()));
+
+    auto entry = std::find_if(handlers_.begin(), handlers_.end(), [&](const auto& e) { return e.first == name; });
+    if (entry == handlers_.end())
+        return foundation::makeError("unknown command '" + std::string(name) + "'");
+    return entry->second(arguments);
+}
+
+} // namespace uikit

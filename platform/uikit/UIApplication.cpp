@@ -1,1 +1,193 @@
-// placeholder
+#include "platform/uikit/UIApplication.h"
+
+#include "platform/foundation/ClassRegistry.h"
+#include "platform/foundation/MainQueue.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/uikit/LaunchParameters.h"
+#include "platform/uikit/UIScreen.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <pthread.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace uikit {
+
+namespace {
+
+UIApplication* gSharedApplication = nullptr;
+
+void reportCommandError(const std::string& message)
+{
+    std::string line = "app-shell: " + message + "\n";
+    (void)!::write(STDERR_FILENO, line.data(), line.size());
+}
+
+std::filesystem::path executableFolder(const char* argv0)
+{
+    std::error_code error;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        self = std::filesystem::absolute(argv0 ? argv0 : ".", error);
+    return self.parent_path();
+}
+
+// Each line goes to the main queue, in order. A line longer than the limit is cut off there and
+// its rest dropped, so a runaway writer cannot grow memory.
+void readCommandsFromStandardInput()
+{
+    std::string line;
+    bool overlong = false;
+    char buffer[4096];
+    auto submit = [&] {
+        std::string text = overlong ? std::string(kMaxCommandLineLength + 1, 'x') : std::move(line);
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
+        foundation::MainQueue::main().async([text = std::move(text)] {
+            if (auto done = SystemCommands::shared().dispatch(text); !done)
+                reportCommandError(done.error().message);
+        });
+        line.clear();
+        overlong = false;
+    };
+    for (;;) {
+        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        for (ssize_t i = 0; i < count; ++i) {
+            if (buffer[i] == '\n') {
+                submit();
+            } else if (!overlong) {
+                line.push_back(buffer[i]);
+                if (line.size() > kMaxCommandLineLength) {
+                    overlong = true;
+                    line.clear();
+                }
+            }
+        }
+    }
+    if (!line.empty() || overlong)
+        submit();
+}
+
+// SIGINT and SIGTERM end the main loop like `quit`: blocked in every thread and taken here.
+void waitForTerminationSignals(sigset_t signals)
+{
+    int signal = 0;
+    while (::sigwait(&signals, &signal) == 0)
+        foundation::MainQueue::main().quit(0);
+}
+
+void addApplicationCommands(UIApplication& application)
+{
+    auto& commands = SystemCommands::shared();
+    commands.add("quit", [](std::string_view arguments) -> foundation::Expected<void> {
+        if (!arguments.empty())
+            return foundation::makeError("quit takes no arguments");
+        foundation::MainQueue::main().quit(0);
+        return {};
+    });
+    commands.add("open", [&application](std::string_view arguments) -> foundation::Expected<void> {
+        if (arguments.empty() || arguments.find(' ') != std::string_view::npos)
+            return foundation::makeError("usage: open URL");
+        auto url = foundation::URL::URLWithString(arguments);
+        if (!url)
+            return foundation::makeError("open: " + url.error().message);
+        if (auto delegate = application.delegate())
+            delegate->applicationOpenURLOptions(application, *url, foundation::makeDictionary());
+        return {};
+    });
+    commands.add("activity", [&application](std::string_view arguments) -> foundation::Expected<void> {
+        const auto space = arguments.find(' ');
+        const std::string_view type = arguments.substr(0, space);
+        std::string_view rest = space == std::string_view::npos ? std::string_view() : arguments.substr(space + 1);
+        if (type.empty() || rest.find(' ') != std::string_view::npos)
+            return foundation::makeError("usage: activity TYPE [URL]");
+        std::optional<foundation::URL> webpageURL;
+        if (!rest.empty()) {
+            auto url = foundation::URL::URLWithString(rest);
+            if (!url)
+                return foundation::makeError("activity: " + url.error().message);
+            webpageURL = std::move(*url);
+        }
+        auto activity = std::make_shared<foundation::NSUserActivity>(std::string(type), std::move(webpageURL));
+        if (auto delegate = application.delegate())
+            delegate->applicationContinueUserActivityRestorationHandler(application, activity, [](const auto&) {});
+        return {};
+    });
+}
+
+} // namespace
+
+UIApplication* UIApplication::sharedApplication()
+{
+    return gSharedApplication;
+}
+
+int UIApplicationMain(int argc, char* argv[], std::optional<std::string> principalClassName,
+                      std::optional<std::string> delegateClassName)
+{
+    auto parsed = parseLaunchParameters(argc, argv, executableFolder(argc > 0 ? argv[0] : nullptr) / "sample.app");
+    switch (parsed.outcome) {
+    case LaunchParametersResult::Outcome::Help:
+        std::fputs(parsed.message.c_str(), stdout);
+        std::exit(0);
+    case LaunchParametersResult::Outcome::Error:
+        std::fprintf(stderr, "app-shell: %s\nRun with --help for the launch parameters.\n", parsed.message.c_str());
+        std::exit(2);
+    case LaunchParametersResult::Outcome::Launch:
+        break;
+    }
+    const LaunchParameters& parameters = parsed.parameters;
+
+    sigset_t terminationSignals;
+    sigemptyset(&terminationSignals);
+    sigaddset(&terminationSignals, SIGINT);
+    sigaddset(&terminationSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &terminationSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    foundation::Sandbox::set({parameters.container, parameters.appBundle});
+    UIScreen::mainScreen().setBoundsForDevice(parameters.screen);
+    auto& mainQueue = foundation::MainQueue::main();
+
+    // Only the system's own application class exists here.
+    if (principalClassName && *principalClassName != "UIApplication") {
+        std::fprintf(stderr, "app-shell: no application class named %s\n", principalClassName->c_str());
+        std::exit(1);
+    }
+    static UIApplication* const application = new UIApplication;
+    gSharedApplication = application;
+
+    std::shared_ptr<UIApplicationDelegate> delegate;
+    if (delegateClassName) {
+        const foundation::Class* cls = foundation::NSClassFromString(*delegateClassName);
+        if (cls)
+            delegate = std::dynamic_pointer_cast<UIApplicationDelegate>(cls->createInstance());
+        if (!delegate) {
+            std::fprintf(stderr, "app-shell: no application delegate class named %s\n", delegateClassName->c_str());
+            std::exit(1);
+        }
+    }
+    application->setDelegate(delegate);
+    addApplicationCommands(*application);
+
+    std::thread(waitForTerminationSignals, terminationSignals).detach();
+    std::thread(readCommandsFromStandardInput).detach();
+
+    mainQueue.async([&parameters] {
+        auto launchOptions = parameters.launchOptions();
+        if (const auto& appDelegate = application->delegate())
+            appDelegate->applicationDidFinishLaunchingWithOptions(*application, launchOptions);
+        if (parameters.runFor)
+            foundation::MainQueue::main().after(*parameters.runFor, [] { foundation::MainQueue::main().quit(0); });
+    });
+    return mainQueue.run();
+}
+
+} // namespace uikit

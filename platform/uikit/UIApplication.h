@@ -7,6 +7,7 @@
 // standard input, SIGINT, SIGTERM or the end of --run-for. Standard input carries the system's
 // events, one command a line.
 
+#include "platform/uikit/SystemCommands.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 
 #include <functional>
@@ -27,20 +28,6 @@ public:
 
 private:
     std::shared_ptr<UIApplicationDelegate> delegate_;
-};
-
-// A command of the simulated system on standard input ("reload", ...), run on the main thread with
-// the rest of its line. Platform layers add theirs before the application runs.
-class SystemCommands {
-public:
-    using Handler = std::function<void(std::string_view arguments)>;
-    static SystemCommands& shared();
-    void add(std::string name, Handler handler);
-    // Runs the command of a line; an unknown command or a malformed line is an error, and nothing runs.
-    foundation::Expected<void> dispatch(std::string_view line) const;
-
-private:
-    std::vector<std::pair<std::string, Handler>> handlers_;
 };
 
 // principalClassName: nullopt lets the system choose the application class.

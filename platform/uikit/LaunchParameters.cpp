@@ -1,0 +1,145 @@
+#include "platform/uikit/LaunchParameters.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/uikit/UIApplicationDelegate.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace uikit {
+
+namespace {
+
+std::optional<double> parseNumber(std::string_view text)
+{
+    if (text.empty())
+        return std::nullopt;
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::filesystem::path userDataDirectory()
+{
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return xdg;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share";
+    return std::filesystem::temp_directory_path();
+}
+
+// Identifiers become folder names: keep them to one plain path component.
+bool isSafeFolderName(std::string_view name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (char c : name) {
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+foundation::DictionaryRef LaunchParameters::launchOptions() const
+{
+    if (!url)
+        return nullptr;
+    foundation::Dictionary options = foundation::Dictionary::object();
+    options[std::string(UIApplicationLaunchOptionsURLKey)] = url->absoluteString();
+    return foundation::makeDictionary(std::move(options));
+}
+
+foundation::Expected<CGRect> parseScreenSize(std::string_view text)
+{
+    const auto x = text.find('x');
+    if (x == std::string_view::npos)
+        return foundation::makeError("expected WIDTHxHEIGHT in points, e.g. 390x844");
+    const auto width = parseNumber(text.substr(0, x));
+    const auto height = parseNumber(text.substr(x + 1));
+    if (!width || !height || *width <= 0 || *height <= 0)
+        return foundation::makeError("expected two positive numbers as WIDTHxHEIGHT, e.g. 390x844");
+    return CGRect{0, 0, *width, *height};
+}
+
+LaunchParametersResult parseLaunchParameters(int argc, const char* const argv[],
+                                             const std::filesystem::path& defaultAppBundle)
+{
+    LaunchParametersResult result;
+    std::string container, appBundle, url, screen, runFor;
+
+    CLI::App cli{"Runs the app shell on a simulated device. Standard input carries the system's events, one "
+                 "command a line: reload, open URL, activity TYPE [URL], quit."};
+    cli.add_option("--container", container, "the app's data container (Documents/, Library/Preferences/); "
+                                             "created when missing")->type_name("DIR");
+    cli.add_option("--app", appBundle, "the app bundle folder (Info.plist, main.jsbundle); default: the sample bundle")
+        ->type_name("DIR");
+    cli.add_option("--url", url, "launch as if opened with this URL")->type_name("URL");
+    cli.add_option("--screen", screen, "the main screen's bounds in points (default 390x844)")->type_name("WxH");
+    cli.add_option("--run-for", runFor, "end the main loop this long after the launch (0: at once)")
+        ->type_name("SECONDS");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        result.outcome = LaunchParametersResult::Outcome::Help;
+        result.message = cli.help();
+        return result;
+    } catch (const CLI::ParseError& error) {
+        result.outcome = LaunchParametersResult::Outcome::Error;
+        result.message = error.what();
+        return result;
+    }
+
+    auto fail = [&](std::string message) {
+        result.outcome = LaunchParametersResult::Outcome::Error;
+        result.message = std::move(message);
+        return result;
+    };
+
+    LaunchParameters& parameters = result.parameters;
+    parameters.appBundle = appBundle.empty() ? defaultAppBundle : std::filesystem::path(appBundle);
+    std::error_code error;
+    if (!std::filesystem::is_directory(parameters.appBundle, error))
+        return fail("--app: no app bundle folder at " + parameters.appBundle.string());
+
+    if (!url.empty()) {
+        auto parsed = foundation::URL::URLWithString(url);
+        if (!parsed)
+            return fail("--url: " + parsed.error().message);
+        parameters.url = std::move(*parsed);
+    }
+    if (!screen.empty()) {
+        auto bounds = parseScreenSize(screen);
+        if (!bounds)
+            return fail("--screen: " + bounds.error().message);
+        parameters.screen = *bounds;
+    }
+    if (!runFor.empty()) {
+        auto seconds = parseNumber(runFor);
+        if (!seconds || *seconds < 0 || *seconds > 1e9)
+            return fail("--run-for: expected a number of seconds, 0 or more");
+        parameters.runFor = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(*seconds));
+    }
+
+    if (!container.empty()) {
+        parameters.container = container;
+    } else {
+        foundation::Bundle bundle(parameters.appBundle);
+        auto identifier = bundle.objectForInfoDictionaryKey("CFBundleIdentifier").value_or("app-shell");
+        if (!isSafeFolderName(identifier))
+            return fail("--container: the app bundle's identifier cannot name a folder; give --container");
+        parameters.container = userDataDirectory() / identifier;
+    }
+    std::filesystem::create_directories(parameters.container, error);
+    if (error || !std::filesystem::is_directory(parameters.container))
+        return fail("--container: cannot create " + parameters.container.string() + ": " + error.message());
+    return result;
+}
+
+} // namespace uikit

@@ -1,0 +1,38 @@
+#pragma once
+
+// The simulated system's commands on standard input, one a line ("quit", "reload", "open URL",
+// ...). Each runs on the main thread with the rest of its line. Platform layers add theirs while
+// the application starts; lines are dispatched on the main thread only.
+
+#include "platform/foundation/Error.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace uikit {
+
+inline constexpr std::size_t kMaxCommandLineLength = 4096;
+
+class SystemCommands {
+public:
+    // A handler that cannot act on its arguments answers an error that says why.
+    using Handler = std::function<foundation::Expected<void>(std::string_view arguments)>;
+
+    static SystemCommands& shared();
+
+    // A later handler of the same name replaces the earlier one.
+    void add(std::string name, Handler handler);
+    // Runs the command of one line (without its line break). An empty, overlong or malformed line
+    // (control bytes, invalid UTF-8) or an unknown command is an error, and nothing runs.
+    foundation::Expected<void> dispatch(std::string_view line) const;
+
+private:
+    std::vector<std::pair<std::string, Handler>> handlers_;
+};
+
+// True when text is well-formed UTF-8 (no overlong forms, no surrogates).
+bool isValidUTF8(std::string_view text);
+
+} // namespace uikit
