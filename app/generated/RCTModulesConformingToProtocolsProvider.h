@@ -9,9 +9,23 @@ namespace app {
 
 class RCTModulesConformingToProtocolsProvider {
 public:
-    static const react::RCTStringList& imageURLLoaderClassNames();
-    static const react::RCTStringList& imageDataDecoderClassNames();
-    static const react::RCTStringList& URLRequestHandlerClassNames();
+    // Inline, so that a call after the first is the guard test and one load. The app adds no
+    // loaders, decoders or handlers: each list is the platform's shared empty list.
+    static const react::RCTStringList& imageURLLoaderClassNames()
+    {
+        static const react::RCTStringList& classNames = react::RCTEmptyStringList();
+        return classNames;
+    }
+    static const react::RCTStringList& imageDataDecoderClassNames()
+    {
+        static const react::RCTStringList& classNames = react::RCTEmptyStringList();
+        return classNames;
+    }
+    static const react::RCTStringList& URLRequestHandlerClassNames()
+    {
+        static const react::RCTStringList& classNames = react::RCTEmptyStringList();
+        return classNames;
+    }
 
     RCTModulesConformingToProtocolsProvider() = delete;
 };

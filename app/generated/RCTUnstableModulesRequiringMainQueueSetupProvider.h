@@ -10,9 +10,18 @@ namespace app {
 
 class RCTUnstableModulesRequiringMainQueueSetupProvider {
 public:
-    static const react::RCTStringList& modules();
+    // Inline, so that a call is the guard test and one load. Never destroyed; a std::vector
+    // cannot be a constant of the program's data, so it is made on the first call.
+    static const react::RCTStringList& modules()
+    {
+        static const react::RCTStringList* const modules = makeModules();
+        return *modules;
+    }
 
     RCTUnstableModulesRequiringMainQueueSetupProvider() = delete;
+
+private:
+    static const react::RCTStringList* makeModules();
 };
 
 } // namespace app

@@ -1,4 +1,3 @@
-// TEMPORARY NOTE FOR THE FOUNDATION HELPER (the lead removes this line): your brief lost its "Team rules" section; read /tmp/common.md now, it binds you (no git commands, no mention of the spec in code, tests rules, ...).
 #pragma once
 
 // A class object: a name, a superclass and a way to create an instance with the plain initialiser.

@@ -1,4 +1,3 @@
-// TEMPORARY NOTE FOR THE FOUNDATION HELPER (the lead removes this line): your brief lost its "Team rules" section; read /tmp/common.md now, it binds you (no git commands, no mention of the spec in code, tests rules, ...).
 #pragma once
 
 // Lookup of classes by their run-time name, as NSClassFromString does. Classes are registered

@@ -1,1 +1,188 @@
-// placeholder
+#include "platform/foundation/MainQueue.h"
+
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+#include <asio/post.hpp>
+#include <asio/steady_timer.hpp>
+
+#include <atomic>
+#include <mutex>
+#include <queue>
+#include <vector>
+
+namespace foundation {
+
+// Deadlines are on the dispatch clock, which tests move forward, so Asio cannot keep them: its
+// timers sleep on the system's clock. The queue keeps its own heap of deadlines and one steady
+// timer armed for the earliest; a clock advance wakes the loop to look again.
+struct MainQueue::Impl {
+    struct Deadline {
+        DispatchClock::time_point when;
+        std::uint64_t sequence;
+        Task task;
+    };
+    struct Later {
+        bool operator()(const Deadline& a, const Deadline& b) const
+        {
+            return a.when != b.when ? a.when > b.when : a.sequence > b.sequence;
+        }
+    };
+
+    asio::io_context io{1};
+    asio::executor_work_guard<asio::io_context::executor_type> keepAlive{io.get_executor()};
+    asio::steady_timer wake{io};
+    std::atomic<std::thread::id> mainThread{std::this_thread::get_id()};
+
+    std::mutex mutex;
+    std::priority_queue<Deadline, std::vector<Deadline>, Later> deadlines;
+    std::uint64_t nextSequence = 0;
+    bool servicePosted = false;
+    bool quitRequested = false;
+    int exitCode = 0;
+
+    // From any thread: has the loop look at its deadlines on its next turn.
+    void requestService()
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (servicePosted)
+                return;
+            servicePosted = true;
+        }
+        asio::post(io, [this] { serviceDeadlines(); });
+    }
+
+    void serviceDueOnNextTurnIfAny()
+    {
+        bool due = false;
+        {
+            std::lock_guard lock(mutex);
+            due = !deadlines.empty() && deadlines.top().when <= DispatchClock::now();
+        }
+        if (due)
+            requestService();
+    }
+
+    // On the loop: runs every task whose deadline has come, in deadline order, then arms the
+    // steady timer for the next one. Stops early when a task quits the loop; the rest wait.
+    void serviceDeadlines()
+    {
+        std::unique_lock lock(mutex);
+        servicePosted = false;
+        while (!deadlines.empty() && deadlines.top().when <= DispatchClock::now() && !quitRequested) {
+            Task task = std::move(const_cast<Deadline&>(deadlines.top()).task);
+            deadlines.pop();
+            lock.unlock();
+            task();
+            lock.lock();
+        }
+        if (deadlines.empty() || quitRequested)
+            return;
+        const auto wait = deadlines.top().when - DispatchClock::now();
+        lock.unlock();
+        wake.expires_after(wait);
+        wake.async_wait([this](const asio::error_code& error) {
+            if (!error)
+                requestService();
+        });
+    }
+
+    // Returns false when a quit is pending: the loop is stopped and keeps that for run().
+    bool prepareTurn()
+    {
+        std::lock_guard lock(mutex);
+        mainThread = std::this_thread::get_id();
+        if (quitRequested)
+            return false;
+        // Under the lock, so that a quit() from another thread cannot fall between the check
+        // above and this restart and be lost.
+        io.restart();
+        return true;
+    }
+};
+
+MainQueue& MainQueue::main()
+{
+    // Never destroyed: tasks posted while the process exits stay valid.
+    static MainQueue* const queue = new MainQueue();
+    return *queue;
+}
+
+MainQueue::MainQueue() : impl_(std::make_unique<Impl>())
+{
+    DispatchClock::advanceObserver_.store([] { MainQueue::main().impl_->requestService(); });
+}
+
+void MainQueue::async(Task task)
+{
+    asio::post(impl_->io, std::move(task));
+}
+
+void MainQueue::after(DispatchClock::time_point deadline, Task task)
+{
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->deadlines.push({deadline, impl_->nextSequence++, std::move(task)});
+    }
+    // Re-arms the timer on the loop thread, where the timer lives, also for a deadline earlier
+    // than the one it waits for now.
+    impl_->requestService();
+}
+
+int MainQueue::run()
+{
+    auto& impl = *impl_;
+    if (impl.prepareTurn()) {
+        impl.serviceDueOnNextTurnIfAny();
+        impl.io.run();
+    }
+    // Stopped: deadlines still pending never run, as in a process that ends. Tasks already
+    // posted with async() stay queued for a later run().
+    impl.wake.cancel();
+    decltype(impl.deadlines) dropped;
+    int exitCode = 0;
+    {
+        std::lock_guard lock(impl.mutex);
+        impl.quitRequested = false;
+        dropped.swap(impl.deadlines);
+        exitCode = impl.exitCode;
+    }
+    return exitCode; // dropped goes outside the lock: its tasks' captures may post again
+}
+
+void MainQueue::quit(int exitCode)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->quitRequested = true;
+    impl_->exitCode = exitCode;
+    impl_->io.stop();
+}
+
+std::size_t MainQueue::poll()
+{
+    auto& impl = *impl_;
+    if (!impl.prepareTurn())
+        return 0;
+    impl.serviceDueOnNextTurnIfAny();
+    return impl.io.poll();
+}
+
+bool MainQueue::runUntil(const std::function<bool()>& done, std::chrono::milliseconds cap)
+{
+    auto& impl = *impl_;
+    const auto giveUp = std::chrono::steady_clock::now() + cap;
+    while (!done()) {
+        if (!impl.prepareTurn() || std::chrono::steady_clock::now() >= giveUp)
+            return done();
+        impl.serviceDueOnNextTurnIfAny();
+        impl.io.run_one_until(giveUp);
+    }
+    return true;
+}
+
+bool MainQueue::isMainThread() const
+{
+    return impl_->mainThread.load() == std::this_thread::get_id();
+}
+
+} // namespace foundation

@@ -28,15 +28,18 @@ public:
     void after(DispatchClock::duration delay, Task task) { after(DispatchClock::now() + delay, std::move(task)); }
 
     // Runs the loop on the calling thread, which becomes the main thread, until quit(). Returns
-    // the code given to quit(). A later run() starts again with what is still queued.
+    // the code given to quit(). A later run() starts again with the async() tasks still queued;
+    // deadlines that were pending when it stopped are dropped.
     int run();
-    // From any thread.
+    // From any thread. Stops the loop after the task that is running; a quit() that comes while
+    // run() is not active makes the next run() return at once with this code.
     void quit(int exitCode = 0);
 
-    // Runs ready tasks and due timers without waiting; for tests and nested waits. Returns how
-    // many handlers ran.
+    // Run ready tasks and due deadlines on the calling thread; for tests and nested waits. Both
+    // do nothing while a quit() waits for run().
+    // Without waiting; returns how many handlers ran.
     std::size_t poll();
-    // Runs the loop until done() holds or cap passes on the steady clock; true if done() held.
+    // Until done() holds or cap passes on the steady clock; true if done() held.
     bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds cap);
 
     // True on the thread that runs (or last ran) the loop; before any run(), the thread that first

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace foundation {
 namespace {
@@ -107,6 +108,29 @@ bool isDamage(int code)
     }
 }
 
+// Looks at an existing file before SQLite does: given a file that is not a database, SQLite may
+// delete its -wal companion, which is to be kept aside untouched with it. Nullopt when the file
+// is absent, empty (SQLite makes that a new database) or starts as a database does.
+std::optional<OpenFailure> inspectExistingFile(const std::string& file)
+{
+    static constexpr char kHeader[] = "SQLite format 3";  // with its NUL: the first 16 bytes
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        return OpenFailure{SQLITE_CANTOPEN, std::strerror(errno)};
+    }
+    char header[sizeof kHeader] = {};
+    const ssize_t length = ::read(fd, header, sizeof header);
+    const int error = errno;
+    ::close(fd);
+    if (length < 0)
+        return OpenFailure{SQLITE_CANTOPEN, std::strerror(error)};
+    if (length == 0 || std::memcmp(header, kHeader, sizeof header) == 0)
+        return std::nullopt;
+    return OpenFailure{SQLITE_NOTADB, "file is not a database"};
+}
+
 bool exists(const std::string& file)
 {
     struct stat info;
@@ -168,7 +192,9 @@ Expected<std::unique_ptr<UserDefaults>> UserDefaults::open(const std::filesystem
     const std::string location = file.string();
     Connection connection;
     OpenFailure failure{};
-    if (openConnection(location, connection, failure))
+    if (auto problem = inspectExistingFile(location))
+        failure = *problem;
+    else if (openConnection(location, connection, failure))
         return std::unique_ptr<UserDefaults>(new UserDefaults(file, connection.db, connection.select, connection.upsert, connection.remove));
 
     const std::string problem = "UserDefaults: " + location + " cannot be opened (" + failure.reason + ")";
@@ -224,17 +250,32 @@ std::string where(const std::filesystem::path& file)
 
 } // namespace
 
+void UserDefaults::cacheValue(std::string_view key, std::optional<std::int64_t> value)
+{
+    if (auto cached = cache_.find(key); cached != cache_.end())
+        cached->second = value;
+    else
+        cache_.emplace(std::string(key), value);
+}
+
 std::optional<std::int64_t> UserDefaults::objectForKey(std::string_view key) const
 {
     std::lock_guard lock(mutex_);
+    if (auto cached = cache_.find(key); cached != cache_.end())
+        return cached->second;
     StatementReset reset{select_};
     bindKey(select_, key);
     const int rc = sqlite3_step(select_);
-    if (rc == SQLITE_ROW)
-        return sqlite3_column_type(select_, 0) == SQLITE_INTEGER ? sqlite3_column_int64(select_, 0) : 0;
-    if (rc != SQLITE_DONE)
+    std::optional<std::int64_t> value;
+    if (rc == SQLITE_ROW) {
+        value = sqlite3_column_type(select_, 0) == SQLITE_INTEGER ? sqlite3_column_int64(select_, 0) : 0;
+    } else if (rc != SQLITE_DONE) {
+        // Not cached: the next read asks the database again.
         NSLog("UserDefaults: cannot read \"" + std::string(key) + "\" from " + where(file_) + ": " + sqlite3_errmsg(db_));
-    return std::nullopt;
+        return std::nullopt;
+    }
+    cache_.emplace(std::string(key), value);
+    return value;
 }
 
 Expected<void> UserDefaults::setIntegerForKey(std::int64_t value, std::string_view key)
@@ -243,8 +284,10 @@ Expected<void> UserDefaults::setIntegerForKey(std::int64_t value, std::string_vi
     StatementReset reset{upsert_};
     bindKey(upsert_, key);
     sqlite3_bind_int64(upsert_, 2, value);
-    if (sqlite3_step(upsert_) == SQLITE_DONE)
+    if (sqlite3_step(upsert_) == SQLITE_DONE) {
+        cacheValue(key, value);
         return {};
+    }
     const std::string message = "UserDefaults: cannot save \"" + std::string(key) + "\" in " + where(file_) + ": " + sqlite3_errmsg(db_);
     NSLog(message);
     return makeError(message);
@@ -255,8 +298,10 @@ Expected<void> UserDefaults::removeObjectForKey(std::string_view key)
     std::lock_guard lock(mutex_);
     StatementReset reset{remove_};
     bindKey(remove_, key);
-    if (sqlite3_step(remove_) == SQLITE_DONE)
+    if (sqlite3_step(remove_) == SQLITE_DONE) {
+        cacheValue(key, std::nullopt);
         return {};
+    }
     const std::string message = "UserDefaults: cannot remove \"" + std::string(key) + "\" from " + where(file_) + ": " + sqlite3_errmsg(db_);
     NSLog(message);
     return makeError(message);

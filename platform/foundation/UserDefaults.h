@@ -16,7 +16,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -52,10 +54,19 @@ private:
     UserDefaults(std::filesystem::path file, sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* upsert,
                  sqlite3_stmt* remove);
     static Expected<std::unique_ptr<UserDefaults>> openInMemory();
+    // Under mutex_.
+    void cacheValue(std::string_view key, std::optional<std::int64_t> value);
 
     std::filesystem::path file_;
     mutable std::mutex mutex_;
     sqlite3* db_;
+    // Values read or written so far, as NSUserDefaults keeps them: this process is the store's
+    // only writer, so a read after the first needs no query. nullopt records an absent key.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+    };
+    mutable std::unordered_map<std::string, std::optional<std::int64_t>, KeyHash, std::equal_to<>> cache_;
     // Prepared once and reused under mutex_.
     sqlite3_stmt* select_;
     sqlite3_stmt* upsert_;

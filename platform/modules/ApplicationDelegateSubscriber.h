@@ -4,10 +4,12 @@
 // plus two hooks of the framework's own. The framework asks respondsToSelector before it sends any
 // of them, so a subscriber answers true exactly for what it implements.
 
+#include "platform/foundation/Class.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIView.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace modules {
@@ -26,5 +28,15 @@ public:
     // Called right after the subscriber has joined the framework's list.
     virtual void subscriberDidRegister() {}
 };
+
+// The class object of a subscriber class T that declares kClassName; the framework creates
+// subscribers from it with the plain initialiser.
+template <typename T>
+const foundation::Class& subscriberClassObject()
+{
+    static const foundation::Class cls(std::string(T::kClassName), &ApplicationDelegateSubscriber::classObject(),
+                                       &foundation::makeInstance<T>);
+    return cls;
+}
 
 } // namespace modules

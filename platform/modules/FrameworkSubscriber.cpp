@@ -4,13 +4,6 @@
 
 namespace modules {
 
-const foundation::Class& FrameworkSubscriber::classObject()
-{
-    static const foundation::Class cls("FrameworkSubscriber", &ApplicationDelegateSubscriber::classObject(),
-                                       &foundation::makeInstance<FrameworkSubscriber>);
-    return cls;
-}
-
 bool FrameworkSubscriber::respondsToSelector(std::string_view selector) const
 {
     return selector == uikit::selectors::openURL || selector == uikit::selectors::continueUserActivity

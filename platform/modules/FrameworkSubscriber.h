@@ -10,7 +10,8 @@ namespace modules {
 
 class FrameworkSubscriber final : public ApplicationDelegateSubscriber {
 public:
-    static const foundation::Class& classObject();
+    static constexpr std::string_view kClassName = "FrameworkSubscriber";
+    static const foundation::Class& classObject() { return subscriberClassObject<FrameworkSubscriber>(); }
 
     bool respondsToSelector(std::string_view selector) const override;
     bool applicationOpenURLOptions(uikit::UIApplication& application, const foundation::URL& url,

@@ -33,7 +33,7 @@ public:
 
     // The bind-factory hook: holds the factory strongly as its own, replacing any earlier one.
     void bindReactNativeFactory(std::shared_ptr<react::RCTReactNativeFactory> factory);
-    const std::shared_ptr<react::RCTReactNativeFactory>& reactNativeFactory() const { return factory_; }
+    const std::shared_ptr<react::RCTReactNativeFactory>& factory() const { return factory_; }
 
 private:
     std::shared_ptr<react::RCTReactNativeFactory> factory_;

@@ -1,8 +1,8 @@
 #pragma once
 
 // React Native's factory in the module framework's form. Its root view factory asks the
-// framework's react-delegate handlers first and then the delegate (held weakly) for the bundle URL.
-// Constructing it with a delegate that is not a ModuleFrameworkFactoryDelegate stops the process.
+// framework's react-delegate handlers first and then the delegate (held weakly) for the bundle
+// URL, and offers each root view it creates to the subscribers' root-view hook. Main thread.
 
 #include "platform/modules/ModuleFrameworkFactoryDelegate.h"
 #include "platform/react/RCTReactNativeFactory.h"
@@ -13,7 +13,8 @@ namespace modules {
 
 class ModuleFrameworkFactory : public react::RCTReactNativeFactory {
 public:
-    // initWithDelegate:
+    // initWithDelegate:. A delegate that is not a ModuleFrameworkFactoryDelegate (or none) stops
+    // the process.
     explicit ModuleFrameworkFactory(const std::shared_ptr<react::RCTDefaultReactNativeFactoryDelegate>& delegate);
 
 protected:

@@ -2,8 +2,10 @@
 
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/modules/FrameworkSubscriber.h"
+#include "platform/modules/ModuleFrameworkBridgeModule.h"
 #include "platform/modules/ModulesProviderBase.h"
 #include "platform/modules/ReactDelegateHandler.h"
+#include "platform/react/RCTModuleClasses.h"
 
 #include <mutex>
 
@@ -57,7 +59,10 @@ void registerSubscribersAtClassLoading()
 
 } // namespace
 
+// The framework's registrations before main sit in this file because every app links it (its
+// delegate forwards here); a file nothing refers to would be dropped from the static library.
 FOUNDATION_CLASS_LOAD_HOOK(&registerSubscribersAtClassLoading);
+RCT_REGISTER_MODULE(ModuleFrameworkBridgeModule::classObject(), kBridgeModuleName, true);
 
 void SubscriberManager::registerSubscriber(std::shared_ptr<ApplicationDelegateSubscriber> subscriber)
 {

@@ -1,2 +1,13 @@
 # Component view sources of the packages.
-list(APPEND PACKAGE_VIEW_SOURCES)
+list(APPEND PACKAGE_VIEW_SOURCES
+  ads/AdvertisingViews.cpp
+  animation/AnimationPlayerViews.cpp
+  datetimepicker/DateTimePickerViews.cpp
+  gestures/GestureViews.cpp
+  pager/PagerViews.cpp
+  picker/ListPickerViews.cpp
+  safearea/SafeAreaViews.cpp
+  screens/ScreensViews.cpp
+  signin/SignInViews.cpp
+  svg/SvgViews.cpp
+  webview/WebViewViews.cpp)

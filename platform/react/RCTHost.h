@@ -41,7 +41,8 @@ private:
     void startInstance();
 
     std::weak_ptr<RCTTurboModuleManagerDelegate> delegate_;
-    mutable std::mutex mutex_;
+    std::mutex startMutex_; // held through a whole start or reload
+    mutable std::mutex mutex_; // guards the members below
     BundleURLProvider bundleURLProvider_;
     std::optional<foundation::URL> bundleURL_;
     std::shared_ptr<RCTInstance> instance_;

@@ -4,7 +4,9 @@
 // lists: the first time it needs its URL loaders (or its decoders) it calls the matching provider
 // once and keeps the modules it yields, after which React Native's built-in ones follow. Thread-safe.
 
+#include "platform/foundation/Class.h"
 #include "platform/foundation/Object.h"
+#include "platform/react/RCTTurboModuleManager.h"
 
 #include <functional>
 #include <memory>
@@ -29,20 +31,28 @@ public:
 inline constexpr std::string_view kBuiltInImageURLLoaderName = "RCTLocalAssetImageLoader";
 inline constexpr std::string_view kBuiltInImageDataDecoderName = "RCTImageIODecoder";
 
-using RCTModulesProvider = std::function<std::vector<std::shared_ptr<foundation::Object>>()>;
+// Yields modules from the module registry of the instance that set up the consumer.
+using RCTModulesProvider = std::function<std::vector<std::shared_ptr<foundation::Object>>(RCTTurboModuleManager& registry)>;
 
-class RCTImageLoader : public foundation::Object {
+class RCTImageLoader : public foundation::Object, public RCTModuleRegistryAware {
 public:
+    // Registered as a core module; its plain set-up has providers that yield nothing.
+    static const foundation::Class& classObject();
+
     RCTImageLoader(RCTModulesProvider loadersProvider, RCTModulesProvider decodersProvider);
 
-    // The app's loaders (from the provider, asked once), then the built-in one's name.
+    // The app's loaders and decoders, from the providers, each asked once; none without a
+    // registry. React Native's built-in ones come after them.
     std::vector<std::shared_ptr<foundation::Object>> imageURLLoaders();
     std::vector<std::shared_ptr<foundation::Object>> imageDataDecoders();
     std::vector<std::string> builtInLoaderNames() const { return {std::string(kBuiltInImageURLLoaderName)}; }
     std::vector<std::string> builtInDecoderNames() const { return {std::string(kBuiltInImageDataDecoderName)}; }
 
+    void setModuleRegistry(std::weak_ptr<RCTTurboModuleManager> registry) override;
+
 private:
     std::mutex mutex_;
+    std::weak_ptr<RCTTurboModuleManager> registry_;
     RCTModulesProvider loadersProvider_;
     RCTModulesProvider decodersProvider_;
     std::optional<std::vector<std::shared_ptr<foundation::Object>>> loaders_;

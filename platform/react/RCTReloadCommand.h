@@ -16,7 +16,7 @@ public:
 };
 
 void RCTRegisterReloadCommandListener(const std::shared_ptr<RCTReloadListener>& listener);
-// reason is logged; listeners are called outside any lock, so one may register another.
+// reason names the requester; listeners are called outside any lock, so one may register another.
 void RCTTriggerReloadCommandListeners(std::string_view reason);
 
 } // namespace react

@@ -5,6 +5,7 @@
 // "getTurboModule:" when it implements RCTTurboModuleSource and says so in respondsToSelector.
 // RCTModuleProvider and RCTTurboModule are the two protocols that declare that operation.
 
+#include "platform/foundation/Class.h"
 #include "platform/foundation/Object.h"
 
 #include <memory>
@@ -46,6 +47,10 @@ public:
 class RCTModuleProvider : public virtual RCTTurboModuleSource {};
 
 // Protocol RCTTurboModule: a module class that React Native sets up itself before asking it.
-class RCTTurboModule : public virtual RCTTurboModuleSource {};
+class RCTTurboModule : public virtual RCTTurboModuleSource {
+public:
+    // The object's own class ([self class]), from which React Native sets up a module.
+    virtual const foundation::Class& moduleClass() const = 0;
+};
 
 } // namespace react

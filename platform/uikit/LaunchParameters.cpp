@@ -75,13 +75,13 @@ LaunchParametersResult parseLaunchParameters(int argc, const char* const argv[],
 
     CLI::App cli{"Runs the app shell on a simulated device. Standard input carries the system's events, one "
                  "command a line: reload, open URL, activity TYPE [URL], quit."};
-    cli.add_option("--container", container, "the app's data container (Documents/, Library/Preferences/); "
+    auto* containerOption = cli.add_option("--container", container, "the app's data container (Documents/, Library/Preferences/); "
                                              "created when missing")->type_name("DIR");
-    cli.add_option("--app", appBundle, "the app bundle folder (Info.plist, main.jsbundle); default: the sample bundle")
+    auto* appOption = cli.add_option("--app", appBundle, "the app bundle folder (Info.plist, main.jsbundle); default: the sample bundle")
         ->type_name("DIR");
-    cli.add_option("--url", url, "launch as if opened with this URL")->type_name("URL");
-    cli.add_option("--screen", screen, "the main screen's bounds in points (default 390x844)")->type_name("WxH");
-    cli.add_option("--run-for", runFor, "end the main loop this long after the launch (0: at once)")
+    auto* urlOption = cli.add_option("--url", url, "launch as if opened with this URL")->type_name("URL");
+    auto* screenOption = cli.add_option("--screen", screen, "the main screen's bounds in points (default 390x844)")->type_name("WxH");
+    auto* runForOption = cli.add_option("--run-for", runFor, "end the main loop this long after the launch (0: at once)")
         ->type_name("SECONDS");
 
     try {
@@ -103,31 +103,33 @@ LaunchParametersResult parseLaunchParameters(int argc, const char* const argv[],
     };
 
     LaunchParameters& parameters = result.parameters;
-    parameters.appBundle = appBundle.empty() ? defaultAppBundle : std::filesystem::path(appBundle);
+    parameters.appBundle = !appOption->count() ? defaultAppBundle : std::filesystem::path(appBundle);
     std::error_code error;
     if (!std::filesystem::is_directory(parameters.appBundle, error))
         return fail("--app: no app bundle folder at " + parameters.appBundle.string());
 
-    if (!url.empty()) {
+    if (urlOption->count()) {
         auto parsed = foundation::URL::URLWithString(url);
         if (!parsed)
             return fail("--url: " + parsed.error().message);
         parameters.url = std::move(*parsed);
     }
-    if (!screen.empty()) {
+    if (screenOption->count()) {
         auto bounds = parseScreenSize(screen);
         if (!bounds)
             return fail("--screen: " + bounds.error().message);
         parameters.screen = *bounds;
     }
-    if (!runFor.empty()) {
+    if (runForOption->count()) {
         auto seconds = parseNumber(runFor);
         if (!seconds || *seconds < 0 || *seconds > 1e9)
             return fail("--run-for: expected a number of seconds, 0 or more");
         parameters.runFor = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(*seconds));
     }
 
-    if (!container.empty()) {
+    if (containerOption->count()) {
+        if (container.empty())
+            return fail("--container: expected a folder");
         parameters.container = container;
     } else {
         foundation::Bundle bundle(parameters.appBundle);

@@ -6,6 +6,7 @@
 // Class objects live for the whole process.
 
 #include "platform/foundation/Class.h"
+#include "platform/foundation/ClassRegistry.h"
 
 #include <span>
 #include <string>

@@ -77,7 +77,7 @@ void RCTComponentViewFactory::registerComponentViewClass(const foundation::Class
     registerComponentViewClassLocked(componentViewClass);
 }
 
-void RCTComponentViewFactory::registerComponentViewClassLocked(const foundation::Class& componentViewClass)
+bool RCTComponentViewFactory::registerComponentViewClassLocked(const foundation::Class& componentViewClass)
 {
     // The platform would send componentDescriptorProvider to any class and crash on one that has no
     // such method; such a class registers nothing and its names fall back to the other views.
@@ -85,11 +85,12 @@ void RCTComponentViewFactory::registerComponentViewClassLocked(const foundation:
     if (viewClass == nullptr) {
         LOG(WARNING) << "Class " << componentViewClass.name()
                      << " answers no componentDescriptorProvider; it draws no component";
-        return;
+        return false;
     }
     components_.insert_or_assign(viewClass->componentDescriptorProvider().name, Component{viewClass, true});
     for (const auto& provider : viewClass->supplementalComponentDescriptorProviders())
         components_.insert_or_assign(provider.name, Component{viewClass, true});
+    return true;
 }
 
 std::string_view RCTComponentViewFactory::normalizedComponentName(std::string_view name)
@@ -123,10 +124,11 @@ const RCTComponentViewFactory::Component& RCTComponentViewFactory::resolveLocked
     // The provider is asked anew for every new name; it answers with the one map it keeps.
     if (auto provider = thirdPartyFabricComponentsProvider_.lock()) {
         if (const auto* cls = provider->thirdPartyFabricComponents().find(name)) {
-            registerComponentViewClassLocked(*cls);
-            if (auto registered = components_.find(name); registered != components_.end())
-                return registered->second;
-            LOG(WARNING) << "Class " << cls->name() << " does not draw component " << name;
+            if (registerComponentViewClassLocked(*cls)) {
+                if (auto registered = components_.find(name); registered != components_.end())
+                    return registered->second;
+                LOG(WARNING) << "Class " << cls->name() << " does not draw component " << name;
+            }
         }
     }
 

@@ -4,7 +4,8 @@
 // view class draws that component, and keeps that answer for the life of the process. The
 // process-wide instance is never destroyed; every method may be called from any thread. The
 // third-party component provider is held weakly and asked for its map each time a new name that is
-// not React Native's own is resolved.
+// not React Native's own is resolved, under the registry's lock: it must not call back into the
+// registry.
 
 #include "platform/foundation/Class.h"
 #include "platform/react/fabric/RCTComponentViewFactoryComponentProvider.h"
@@ -57,7 +58,8 @@ private:
     };
 
     const Component& resolveLocked(std::string_view name);
-    void registerComponentViewClassLocked(const foundation::Class& componentViewClass);
+    // False for a class that is not a component view class.
+    bool registerComponentViewClassLocked(const foundation::Class& componentViewClass);
 
     mutable std::mutex mutex_;
     std::weak_ptr<RCTComponentViewFactoryComponentProvider> thirdPartyFabricComponentsProvider_;

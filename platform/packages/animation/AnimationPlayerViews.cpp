@@ -1,0 +1,12 @@
+// The animation player package's component view.
+
+#include "platform/react/fabric/RCTComponentViewClass.h"
+
+namespace {
+
+constexpr react::RCTComponentViewClassRow kViews[] = {
+    {"AnimationPlayerViewComponentView", "AnimationPlayerView"},
+};
+RCT_REGISTER_COMPONENT_VIEW_CLASSES(kViews);
+
+} // namespace

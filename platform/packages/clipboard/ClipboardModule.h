@@ -1,0 +1,19 @@
+#pragma once
+
+// The clipboard package: text, URLs and images.
+
+#include "platform/modules/Module.h"
+
+namespace packages {
+
+class ClipboardModule final : public modules::Module {
+public:
+    static constexpr std::string_view kClassName = "ClipboardModule";
+    using Module::Module;
+    modules::ModuleDefinition definition() const override
+    {
+        return {"ExpoClipboard", {"getStringAsync", "setStringAsync", "hasStringAsync", "getUrlAsync", "setUrlAsync", "hasUrlAsync", "getImageAsync", "setImageAsync", "hasImageAsync", "isPasteButtonAvailable"}, {"onClipboardChanged"}};
+    }
+};
+
+} // namespace packages

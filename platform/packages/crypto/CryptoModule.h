@@ -1,0 +1,19 @@
+#pragma once
+
+// The digests and random values package.
+
+#include "platform/modules/Module.h"
+
+namespace packages {
+
+class CryptoModule final : public modules::Module {
+public:
+    static constexpr std::string_view kClassName = "CryptoModule";
+    using Module::Module;
+    modules::ModuleDefinition definition() const override
+    {
+        return {"ExpoCrypto", {"digestStringAsync", "digestString", "digest", "getRandomBase64String", "getRandomValues", "randomUUID"}, {}};
+    }
+};
+
+} // namespace packages

@@ -1,0 +1,19 @@
+#pragma once
+
+// The device information package.
+
+#include "platform/modules/Module.h"
+
+namespace packages {
+
+class DeviceModule final : public modules::Module {
+public:
+    static constexpr std::string_view kClassName = "DeviceModule";
+    using Module::Module;
+    modules::ModuleDefinition definition() const override
+    {
+        return {"ExpoDevice", {"getDeviceTypeAsync", "getUptimeAsync", "getMaxMemoryAsync", "isRootedExperimentalAsync", "isSideLoadingEnabledAsync"}, {}};
+    }
+};
+
+} // namespace packages

@@ -1,0 +1,19 @@
+#pragma once
+
+// The module framework's main package: native requests and streamed responses behind the JavaScript fetch interface.
+
+#include "platform/modules/Module.h"
+
+namespace packages {
+
+class FetchModule final : public modules::Module {
+public:
+    static constexpr std::string_view kClassName = "FetchModule";
+    using Module::Module;
+    modules::ModuleDefinition definition() const override
+    {
+        return {"ExpoFetchModule", {"NativeRequest.start", "NativeRequest.cancel", "NativeResponse.startStreaming", "NativeResponse.arrayBuffer", "NativeResponse.text"}, {"didReceiveResponseData", "didComplete", "didFailWithError"}};
+    }
+};
+
+} // namespace packages

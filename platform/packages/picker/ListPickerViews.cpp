@@ -1,0 +1,12 @@
+// The list picker package's component view.
+
+#include "platform/react/fabric/RCTComponentViewClass.h"
+
+namespace {
+
+constexpr react::RCTComponentViewClassRow kViews[] = {
+    {"RNListPickerComponentView", "RNListPicker"},
+};
+RCT_REGISTER_COMPONENT_VIEW_CLASSES(kViews);
+
+} // namespace

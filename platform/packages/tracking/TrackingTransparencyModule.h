@@ -1,0 +1,19 @@
+#pragma once
+
+// The tracking permission package.
+
+#include "platform/modules/Module.h"
+
+namespace packages {
+
+class TrackingTransparencyModule final : public modules::Module {
+public:
+    static constexpr std::string_view kClassName = "TrackingTransparencyModule";
+    using Module::Module;
+    modules::ModuleDefinition definition() const override
+    {
+        return {"ExpoTrackingTransparency", {"getPermissionsAsync", "requestPermissionsAsync", "getAdvertisingId"}, {}};
+    }
+};
+
+} // namespace packages

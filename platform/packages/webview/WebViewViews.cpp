@@ -1,0 +1,12 @@
+// The web view package's component view.
+
+#include "platform/react/fabric/RCTComponentViewClass.h"
+
+namespace {
+
+constexpr react::RCTComponentViewClassRow kViews[] = {
+    {"RNCWebView", "RNCWebView"},
+};
+RCT_REGISTER_COMPONENT_VIEW_CLASSES(kViews);
+
+} // namespace

@@ -1,0 +1,273 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <limits>
+#include <set>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using foundation::UserDefaults;
+using testing_support::LogCapture;
+using testing_support::readFile;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+namespace {
+
+std::unique_ptr<UserDefaults> openOrFail(const std::filesystem::path& file)
+{
+    auto opened = UserDefaults::open(file);
+    if (!opened) {
+        ADD_FAILURE() << opened.error().message;
+        return nullptr;
+    }
+    return std::move(*opened);
+}
+
+} // namespace
+
+TEST(UserDefaults, KeepsValuesAcrossReopen)
+{
+    TempDir dir;
+    const auto file = dir.path() / "store.sqlite";
+    struct Case {
+        const char* key;
+        std::int64_t value;
+    };
+    const Case cases[] = {
+        {"zero", 0},
+        {"positive", 3},
+        {"negative", -7},
+        {"largest", std::numeric_limits<std::int64_t>::max()},
+        {"smallest", std::numeric_limits<std::int64_t>::min()},
+        {"", 11},
+        {"key with spaces and \xC3\xBC", 12},
+    };
+    {
+        auto defaults = openOrFail(file);
+        ASSERT_TRUE(defaults);
+        for (const auto& c : cases)
+            ASSERT_TRUE(defaults->setIntegerForKey(c.value, c.key));
+        ASSERT_TRUE(defaults->setIntegerForKey(99, "overwritten"));
+        ASSERT_TRUE(defaults->setIntegerForKey(100, "overwritten"));
+        ASSERT_TRUE(defaults->setIntegerForKey(5, "removed"));
+        ASSERT_TRUE(defaults->removeObjectForKey("removed"));
+    }
+    auto reopened = openOrFail(file);
+    ASSERT_TRUE(reopened);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(reopened->objectForKey(c.key), c.value);
+        EXPECT_EQ(reopened->integerForKey(c.key), c.value);
+    }
+    EXPECT_EQ(reopened->integerForKey("overwritten"), 100);
+    EXPECT_EQ(reopened->objectForKey("removed"), std::nullopt);
+    EXPECT_EQ(reopened->integerForKey("removed"), 0);
+    EXPECT_EQ(reopened->objectForKey("never written"), std::nullopt);
+    EXPECT_EQ(reopened->integerForKey("never written"), 0);
+    EXPECT_TRUE(reopened->removeObjectForKey("never written"));
+}
+
+TEST(UserDefaults, AWriteSurvivesTheProcessBeingKilledRightAfterIt)
+{
+    TempDir dir;
+    const auto file = dir.path() / "store.sqlite";
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        auto opened = UserDefaults::open(file);
+        if (!opened || !(*opened)->setIntegerForKey(2, "ota_consecutive_crashes"))
+            ::_exit(1);
+        ::raise(SIGKILL);
+        ::_exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+
+    auto reopened = openOrFail(file);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->objectForKey("ota_consecutive_crashes"), 2);
+}
+
+TEST(UserDefaults, WritersOnSeveralThreadsLoseNothing)
+{
+    TempDir dir;
+    const auto file = dir.path() / "store.sqlite";
+    auto defaults = openOrFail(file);
+    ASSERT_TRUE(defaults);
+    constexpr int kThreads = 8;
+    constexpr int kWrites = 200;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&defaults, t] {
+            for (int i = 0; i < kWrites; ++i) {
+                const std::string key = "thread" + std::to_string(t) + ".key" + std::to_string(i);
+                EXPECT_TRUE(defaults->setIntegerForKey(t * 1000 + i, key));
+                EXPECT_TRUE(defaults->setIntegerForKey(i, "shared"));
+                EXPECT_EQ(defaults->integerForKey(key), t * 1000 + i);
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    defaults.reset();
+
+    auto reopened = openOrFail(file);
+    ASSERT_TRUE(reopened);
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kWrites; ++i)
+            ASSERT_EQ(reopened->objectForKey("thread" + std::to_string(t) + ".key" + std::to_string(i)), t * 1000 + i);
+    }
+    EXPECT_EQ(reopened->integerForKey("shared"), kWrites - 1);
+}
+
+TEST(UserDefaults, ADamagedFileIsKeptAsideAndAFreshStoreStarts)
+{
+    TempDir dir;
+    const auto file = dir.path() / "store.sqlite";
+    const std::string garbage(4096, '\x5A');
+    writeFile(file, garbage);
+    writeFile(dir.path() / "store.sqlite-wal", "stale log");
+    LogCapture log;
+
+    auto defaults = openOrFail(file);
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ(defaults->objectForKey("ota_consecutive_crashes"), std::nullopt);
+    ASSERT_TRUE(defaults->setIntegerForKey(1, "ota_consecutive_crashes"));
+
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(file.string()), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("not a database"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("store.sqlite.damaged-1"), std::string::npos) << lines[0];
+    EXPECT_EQ(readFile(dir.path() / "store.sqlite.damaged-1"), garbage);
+    EXPECT_EQ(readFile(dir.path() / "store.sqlite.damaged-1-wal"), "stale log");
+
+    // A second damaged file never replaces the first one kept aside.
+    defaults.reset();
+    writeFile(file, "garbage again, and this is not a database either: " + garbage);
+    std::filesystem::remove(dir.path() / "store.sqlite-wal");
+    std::filesystem::remove(dir.path() / "store.sqlite-shm");
+    auto again = openOrFail(file);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(readFile(dir.path() / "store.sqlite.damaged-1"), garbage);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "store.sqlite.damaged-2"));
+    EXPECT_EQ(again->objectForKey("ota_consecutive_crashes"), std::nullopt);
+    ASSERT_TRUE(again->setIntegerForKey(4, "ota_consecutive_crashes"));
+    again.reset();
+    EXPECT_EQ(openOrFail(file)->integerForKey("ota_consecutive_crashes"), 4);
+}
+
+TEST(UserDefaults, AFolderInPlaceOfTheFileIsMovedAsideToo)
+{
+    TempDir dir;
+    const auto file = dir.path() / "store.sqlite";
+    writeFile(file / "inside.txt", "kept");
+    LogCapture log;
+
+    auto defaults = openOrFail(file);
+    ASSERT_TRUE(defaults);
+    ASSERT_TRUE(defaults->setIntegerForKey(1, "k"));
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(readFile(dir.path() / "store.sqlite.damaged-1" / "inside.txt"), "kept");
+}
+
+TEST(UserDefaults, AnEmptyFileIsAnEmptyStore)
+{
+    TempDir dir;
+    const auto file = dir.path() / "store.sqlite";
+    writeFile(file, "");
+    LogCapture log;
+
+    auto defaults = openOrFail(file);
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ(defaults->objectForKey("k"), std::nullopt);
+    ASSERT_TRUE(defaults->setIntegerForKey(3, "k"));
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "store.sqlite.damaged-1"));
+}
+
+TEST(UserDefaults, OpeningWhereNoFileCanBeMadeIsAnError)
+{
+    TempDir dir;
+    writeFile(dir.path() / "not-a-folder", "x");
+    auto opened = UserDefaults::open(dir.path() / "not-a-folder" / "store.sqlite");
+    ASSERT_FALSE(opened);
+    EXPECT_NE(opened.error().message.find("not-a-folder/store.sqlite"), std::string::npos) << opened.error().message;
+}
+
+TEST(StandardUserDefaults, LivesInTheContainerUnderTheBundleIdentifier)
+{
+    testing_support::SandboxScope sandbox("com.example.first");
+    auto& defaults = UserDefaults::standardUserDefaults();
+    EXPECT_EQ(defaults.file(), sandbox.container() / "Library/Preferences/com.example.first.sqlite");
+    ASSERT_TRUE(defaults.setIntegerForKey(2, "ota_consecutive_crashes"));
+    EXPECT_EQ(&UserDefaults::standardUserDefaults(), &defaults);
+
+    // A new sandbox gives a new store; the values stay with the old one's file.
+    testing_support::SandboxScope other("com.example.second");
+    auto& fresh = UserDefaults::standardUserDefaults();
+    EXPECT_EQ(fresh.file(), other.container() / "Library/Preferences/com.example.second.sqlite");
+    EXPECT_EQ(fresh.objectForKey("ota_consecutive_crashes"), std::nullopt);
+    EXPECT_EQ(openOrFail(sandbox.container() / "Library/Preferences/com.example.first.sqlite")
+                  ->integerForKey("ota_consecutive_crashes"),
+              2);
+}
+
+TEST(StandardUserDefaults, IsNamedDefaultsWithoutABundleIdentifier)
+{
+    TempDir dir;
+    foundation::Sandbox::set({dir.path() / "container", dir.path() / "no-bundle"});
+    EXPECT_EQ(UserDefaults::standardUserDefaults().file(), dir.path() / "container/Library/Preferences/defaults.sqlite");
+    foundation::Sandbox::set({});
+}
+
+TEST(StandardUserDefaults, IsBuiltOnceWhenManyThreadsAskAtOnce)
+{
+    testing_support::SandboxScope sandbox;
+    std::vector<const UserDefaults*> seen(8);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&seen, i] { seen[i] = &UserDefaults::standardUserDefaults(); });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(std::set<const UserDefaults*>(seen.begin(), seen.end()).size(), 1u);
+}
+
+TEST(StandardUserDefaults, FallsBackToMemoryWhenNoFileCanBeMade)
+{
+    testing_support::SandboxScope sandbox;
+    const auto preferences = sandbox.container() / "Library/Preferences";
+    std::filesystem::remove_all(preferences);
+    writeFile(preferences, "a file where the folder should be");
+    LogCapture log;
+
+    auto& defaults = UserDefaults::standardUserDefaults();
+    EXPECT_TRUE(defaults.file().empty());
+    ASSERT_TRUE(defaults.setIntegerForKey(1, "ota_consecutive_crashes"));
+    EXPECT_EQ(defaults.integerForKey("ota_consecutive_crashes"), 1);
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(preferences.string()), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("in memory"), std::string::npos) << lines[0];
+}
+
+TEST(StandardUserDefaults, KeepsValuesInMemoryWithoutAContainer)
+{
+    foundation::Sandbox::set({});
+    LogCapture log;
+    auto& defaults = UserDefaults::standardUserDefaults();
+    EXPECT_TRUE(defaults.file().empty());
+    ASSERT_TRUE(defaults.setIntegerForKey(5, "k"));
+    EXPECT_EQ(defaults.integerForKey("k"), 5);
+    EXPECT_EQ(log.lines().size(), 1u);
+    foundation::Sandbox::set({});
+}
