@@ -6,6 +6,7 @@
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/modules/ModuleFrameworkFactory.h"
 #include "platform/modules/SubscriberManager.h"
+#include "platform/react/RCTLinkingManager.h"
 #include "platform/uikit/UIScreen.h"
 
 namespace app {
@@ -43,6 +44,35 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(uikit::UIApplication&
     factory->startReactNativeWithModuleNameInWindowLaunchOptions("main", getWindow(), launchOptions);
 
     return modules::SubscriberManager::applicationDidFinishLaunchingWithOptions(application, launchOptions);
+}
+
+uikit::RestorationHandler makeForwardingRestorationHandler(uikit::RestorationHandler systemHandler)
+{
+    // One copy of the system's handler, shared by every holder of the forwarding handler and
+    // released with the last of them.
+    auto copy = std::make_shared<const uikit::RestorationHandler>(std::move(systemHandler));
+    return [copy](const std::optional<uikit::RestorableObjects>& objects) {
+        if (*copy)
+            (*copy)(objects);
+    };
+}
+
+bool AppDelegate::applicationOpenURLOptions(uikit::UIApplication& application, const foundation::URL& url,
+                                            const foundation::DictionaryRef& options)
+{
+    if (modules::SubscriberManager::applicationOpenURLOptions(application, url, options))
+        return true;
+    return react::RCTLinkingManager::applicationOpenURLOptions(application, url, options);
+}
+
+bool AppDelegate::applicationContinueUserActivityRestorationHandler(uikit::UIApplication& application,
+                                                                     const std::shared_ptr<foundation::NSUserActivity>& userActivity,
+                                                                     uikit::RestorationHandler restorationHandler)
+{
+    const uikit::RestorationHandler forwarding = makeForwardingRestorationHandler(std::move(restorationHandler));
+    const bool linking = react::RCTLinkingManager::applicationContinueUserActivityRestorationHandler(application, userActivity, forwarding);
+    const bool subscribers = modules::SubscriberManager::applicationContinueUserActivityRestorationHandler(application, userActivity, forwarding);
+    return linking || subscribers;
 }
 
 } // namespace app

@@ -17,6 +17,10 @@
 
 namespace app {
 
+// The restoration handler that both consumers of a user activity get: it passes each call on to one
+// shared copy of the system's handler, with the list (or no list) unchanged, on the calling thread.
+uikit::RestorationHandler makeForwardingRestorationHandler(uikit::RestorationHandler systemHandler);
+
 class AppDelegate : public modules::ModuleFrameworkAppDelegate {
 public:
     static const foundation::Class& classObject();
@@ -28,6 +32,13 @@ public:
 
     bool applicationDidFinishLaunchingWithOptions(uikit::UIApplication& application,
                                                   const foundation::DictionaryRef& launchOptions) override;
+    // The subscribers first; React Native's linking only when none of them claims the URL.
+    bool applicationOpenURLOptions(uikit::UIApplication& application, const foundation::URL& url,
+                                   const foundation::DictionaryRef& options) override;
+    // React Native's linking first, then always the subscribers; true if either handled it.
+    bool applicationContinueUserActivityRestorationHandler(uikit::UIApplication& application,
+                                                           const std::shared_ptr<foundation::NSUserActivity>& userActivity,
+                                                           uikit::RestorationHandler restorationHandler) override;
 
     // Seen by the platform as `window` / `setWindow:`.
     std::shared_ptr<uikit::UIWindow> window() const override { return getWindow(); }

@@ -3,6 +3,7 @@
 #include "platform/foundation/MainQueue.h"
 #include "platform/react/JavaScriptOutput.h"
 #include "platform/react/RCTFeatureFlags.h"
+#include "platform/react/RCTLinkingManager.h"
 #include "platform/react/RCTModuleClasses.h"
 
 #include <future>
@@ -22,9 +23,12 @@ void RCTInstance::start(const SourceLoader& loadSource)
         setUpMainQueueModules();
 
     auto source = loadSource();
-    if (source)
+    if (source) {
         JavaScriptOutput::shared().emit("bundle-loaded", {{"url", source->url.absoluteString()}, {"bytes", source->data.size()}});
-    else
+        // The app's JavaScript listens for opened links as soon as it runs (Linking.addEventListener).
+        if (auto linking = std::dynamic_pointer_cast<RCTEventEmitter>(moduleRegistry_->moduleForName(kLinkingModuleName)))
+            linking->addListener("url");
+    } else
         JavaScriptOutput::shared().emit("bundle-load-failed", {{"error", source.error().message}});
 }
 

@@ -9,7 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -129,6 +131,91 @@ TEST_F(AppShell, StandardInputCommandsAndSignals)
     EXPECT_EQ(app->wait(kTimeout), 0);
     EXPECT_THAT(app->standardError(), HasSubstr("unknown command 'frobnicate'"));
     EXPECT_THAT(app->standardError(), HasSubstr("empty command line"));
+}
+
+} // namespace
+
+namespace {
+
+long peakResidentKilobytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:"))
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+nlohmann::json urlEvent(const std::string& url)
+{
+    return {{"event", "url"}, {"body", {{"url", url}}}};
+}
+
+TEST_F(AppShell, OpenedURLsAndUniversalLinksReachJavaScript)
+{
+    auto app = launch({"--url", "appshell://launched"});
+    ASSERT_TRUE(bundleEvent(*app).is_object()) << app->standardError();
+    app->write("open appshell://items/1\n"
+               "open not a url\n"
+               "open no-scheme\n"
+               "activity NSUserActivityTypeBrowsingWeb https://example.com/items/2\n"
+               "activity NSUserActivityTypeBrowsingWeb\n"
+               "activity com.example.appshell.view-item https://example.com/items/3\n"
+               "open com.example.appshell.signin:/oauth2redirect?code=1\n"
+               "open appshell://items/4\n"
+               "quit\n");
+    EXPECT_EQ(app->wait(kTimeout), 0);
+
+    std::vector<nlohmann::json> urls;
+    for (const auto& line : app->stdoutLines()) {
+        auto event = nlohmann::json::parse(line);
+        if (event["event"] == "url")
+            urls.push_back(event);
+    }
+    // The launch URL travels in the launch options, not as an event; the sign-in redirect is claimed
+    // by the sign-in subscriber; the malformed line is refused.
+    EXPECT_EQ(urls, (std::vector<nlohmann::json>{urlEvent("appshell://items/1"), urlEvent("https://example.com/items/2"),
+                                                 urlEvent("appshell://items/4")}));
+    EXPECT_THAT(app->standardError(), HasSubstr("app-shell: usage: open URL"));
+    EXPECT_THAT(app->standardError(), HasSubstr("app-shell: open: "));
+}
+
+TEST_F(AppShell, TenThousandLinksAreDeliveredOnceAndInOrder)
+{
+    for (const int commands : {100, 10000}) {
+        SCOPED_TRACE(commands);
+        auto app = launch();
+        ASSERT_TRUE(bundleEvent(*app).is_object()) << app->standardError();
+        std::string input;
+        std::vector<std::string> expected;
+        for (int i = 0; i < commands; ++i) {
+            if (i % 2 == 0) {
+                expected.push_back("appshell://items/" + std::to_string(i));
+                input += "open " + expected.back() + "\n";
+            } else {
+                expected.push_back("https://example.com/items/" + std::to_string(i));
+                input += "activity NSUserActivityTypeBrowsingWeb " + expected.back() + "\n";
+            }
+        }
+        app->write(input);
+        std::vector<std::string> received;
+        while (received.size() < expected.size()) {
+            auto line = app->readLine(kTimeout);
+            ASSERT_TRUE(line) << "after " << received.size() << " events: " << app->standardError();
+            auto event = nlohmann::json::parse(*line);
+            if (event["event"] == "url")
+                received.push_back(event["body"]["url"]);
+        }
+        EXPECT_EQ(received, expected);
+        const long peak = peakResidentKilobytes(app->pid());
+        RecordProperty("peak_rss_kb_after_" + std::to_string(commands), std::to_string(peak));
+        std::printf("peak RSS after %d link commands: %ld kB\n", commands, peak);
+        app->write("quit\n");
+        EXPECT_EQ(app->wait(kTimeout), 0);
+        EXPECT_THAT(app->standardError(), Not(HasSubstr("app-shell: ")));
+    }
 }
 
 } // namespace

@@ -43,7 +43,7 @@ std::string readFile(const std::filesystem::path& file)
     return out.str();
 }
 
-SandboxScope::SandboxScope(std::string_view bundleIdentifier)
+SandboxScope::SandboxScope(std::string_view bundleIdentifier, std::string_view infoEntries)
 {
     paths_.container = dir_.path() / "container";
     paths_.appBundle = dir_.path() / "app";
@@ -53,6 +53,7 @@ SandboxScope::SandboxScope(std::string_view bundleIdentifier)
 <dict>
   <key>CFBundleIdentifier</key><string>)" + std::string(bundleIdentifier) + R"(</string>
   <key>CFBundleName</key><string>ShellTests</string>
+)" + std::string(infoEntries) + R"(
 </dict>
 </plist>
 )";

@@ -32,7 +32,8 @@ std::string readFile(const std::filesystem::path& file);
 // Info.plist naming the given bundle identifier) for one test, and back to an empty one after.
 class SandboxScope {
 public:
-    explicit SandboxScope(std::string_view bundleIdentifier = "com.example.shell.tests");
+    // infoEntries: more Info.plist entries, as XML ("<key>K</key><string>V</string>").
+    explicit SandboxScope(std::string_view bundleIdentifier = "com.example.shell.tests", std::string_view infoEntries = {});
     ~SandboxScope();
     SandboxScope(const SandboxScope&) = delete;
     SandboxScope& operator=(const SandboxScope&) = delete;

@@ -158,7 +158,7 @@ TEST(SubscriberList, UserActivityReportsFromManyThreadsCallTheHandlerOnce)
     Fixture f;
     std::vector<std::shared_ptr<RecordingSubscriber>> subscribers;
     for (int i = 0; i < 8; ++i)
-        subscribers.push_back(f.make("s" + std::to_string(i), {sel::continueUserActivity}));
+        subscribers.push_back(f.make(std::string("s").append(std::to_string(i)), {sel::continueUserActivity}));
     std::atomic<int> calls{0};
     std::size_t joined = 0;
     SubscriberList(std::make_shared<const Subscribers>(subscribers.begin(), subscribers.end()))
