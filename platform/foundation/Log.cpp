@@ -1,5 +1,7 @@
 #include "platform/foundation/Log.h"
 
+#include "platform/foundation/FileDescriptor.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -38,23 +40,6 @@ std::string linePrefix()
            std::to_string(::gettid()) + "] ";
 }
 
-void writeAll(const std::string& line)
-{
-    // One write for the whole line keeps lines of several threads apart; a short write (a full
-    // pipe, a signal) goes on with the rest.
-    const char* data = line.data();
-    std::size_t left = line.size();
-    while (left > 0) {
-        const ssize_t written = ::write(STDERR_FILENO, data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-}
 
 } // namespace
 
@@ -64,7 +49,7 @@ void NSLog(std::string_view message)
     line.append(message);
     if (line.back() != '\n')
         line.push_back('\n');
-    writeAll(line);
+    writeFully(STDERR_FILENO, line);
 
     auto& slot = observerSlot();
     std::lock_guard lock(slot.mutex);

@@ -1,28 +1,13 @@
 #include "platform/react/JavaScriptOutput.h"
 
+#include "platform/foundation/FileDescriptor.h"
+
 #include <cerrno>
 #include <unistd.h>
 
 namespace react {
 namespace {
 
-void writeAll(const std::string& line)
-{
-    // Straight to the descriptor, one write per line: nothing sits in a stdio buffer when stdout
-    // is a pipe, and a short write goes on with the rest.
-    const char* data = line.data();
-    std::size_t left = line.size();
-    while (left > 0) {
-        const ssize_t written = ::write(STDOUT_FILENO, data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-}
 
 } // namespace
 
@@ -62,7 +47,7 @@ void JavaScriptOutput::write(const std::string& line)
         sink_(line);
         return;
     }
-    writeAll(line + "\n");
+    foundation::writeFully(STDOUT_FILENO, line + "\n");
 }
 
 } // namespace react

@@ -1,6 +1,7 @@
 #include "platform/uikit/UIApplication.h"
 
 #include "platform/foundation/ClassRegistry.h"
+#include "platform/foundation/FileDescriptor.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/uikit/LaunchParameters.h"
@@ -22,8 +23,7 @@ UIApplication* gSharedApplication = nullptr;
 
 void reportCommandError(const std::string& message)
 {
-    std::string line = "app-shell: " + message + "\n";
-    (void)!::write(STDERR_FILENO, line.data(), line.size());
+    foundation::writeFully(STDERR_FILENO, "app-shell: " + message + "\n");
 }
 
 std::filesystem::path executableFolder(const char* argv0)

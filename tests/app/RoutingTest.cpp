@@ -3,6 +3,7 @@
 
 #include "app/AppDelegate.h"
 
+#include "JavaScriptOutputCapture.h"
 #include "TestSupport.h"
 #include "platform/modules/SubscriberManager.h"
 #include "platform/react/JavaScriptOutput.h"
@@ -23,27 +24,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSignInScheme = "com.example.shell.signin";
 
-// What the JavaScript side receives.
-class JavaScriptEvents {
-public:
-    JavaScriptEvents()
-    {
-        react::JavaScriptOutput::shared().setSinkForTesting([this](const std::string& line) {
-            std::lock_guard lock(mutex_);
-            lines_.push_back(nlohmann::json::parse(line));
-        });
-    }
-    ~JavaScriptEvents() { react::JavaScriptOutput::shared().setSinkForTesting(nullptr); }
-    std::vector<nlohmann::json> lines() const
-    {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<nlohmann::json> lines_;
-};
+using JavaScriptEvents = testing_support::JavaScriptOutputCapture;
 
 // A subscriber after the app's own seven, recording what reaches it and what JavaScript had seen by then.
 class Witness : public modules::ApplicationDelegateSubscriber {

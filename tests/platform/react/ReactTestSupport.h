@@ -10,6 +10,7 @@
 #include "platform/react/RCTBridge.h"
 #include "platform/react/RCTDefaultReactNativeFactoryDelegate.h"
 #include "platform/uikit/UIWindow.h"
+#include "tests/support/JavaScriptOutputCapture.h"
 #include "tests/support/TestSupport.h"
 
 #include <deque>
@@ -116,29 +117,6 @@ private:
     std::vector<std::thread::id> bundleURLThreads_;
 };
 
-// Collects the JavaScript side's lines while it lives.
-class OutputCapture {
-public:
-    OutputCapture()
-    {
-        react::JavaScriptOutput::shared().setSinkForTesting([this](const std::string& line) {
-            std::lock_guard lock(mutex_);
-            lines_.push_back(nlohmann::json::parse(line));
-        });
-    }
-    ~OutputCapture() { react::JavaScriptOutput::shared().setSinkForTesting(nullptr); }
-    OutputCapture(const OutputCapture&) = delete;
-    OutputCapture& operator=(const OutputCapture&) = delete;
-
-    std::vector<nlohmann::json> lines() const
-    {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<nlohmann::json> lines_;
-};
+using OutputCapture = testing_support::JavaScriptOutputCapture;
 
 } // namespace react_test
