@@ -27,6 +27,10 @@ add_library(shell_options INTERFACE)
 target_include_directories(shell_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(shell_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                                                -Wold-style-cast -Wcast-align -Woverloaded-virtual)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 reports impossible overlaps in inlined std::string concatenation at -O3 (its bug 105329).
+  target_compile_options(shell_options INTERFACE -Wno-restrict)
+endif()
 if(SHELL_WERROR)
   target_compile_options(shell_options INTERFACE -Werror)
 endif()
