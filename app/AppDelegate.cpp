@@ -26,6 +26,12 @@ AppDelegate::~AppDelegate()
     reactNativeFactory_.reset();
 }
 
+bool AppDelegate::respondsToSelector(std::string_view selector) const
+{
+    return selector == uikit::selectors::window || selector == "setWindow:"
+        || modules::ModuleFrameworkAppDelegate::respondsToSelector(selector);
+}
+
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(uikit::UIApplication& application,
                                                            const foundation::DictionaryRef& launchOptions)
 {

@@ -40,6 +40,9 @@ public:
                                                            const std::shared_ptr<foundation::NSUserActivity>& userActivity,
                                                            uikit::RestorationHandler restorationHandler) override;
 
+    // Adds the window property's "window" and "setWindow:" to what the base answers.
+    bool respondsToSelector(std::string_view selector) const override;
+
     // Seen by the platform as `window` / `setWindow:`.
     std::shared_ptr<uikit::UIWindow> window() const override { return getWindow(); }
     void setWindow(std::shared_ptr<uikit::UIWindow> window) { setWindowProperty(std::move(window)); }

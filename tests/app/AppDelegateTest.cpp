@@ -170,6 +170,9 @@ TEST(AppDelegateClass, IsFoundByItsOwnName)
     auto instance = std::dynamic_pointer_cast<app::AppDelegate>(cls->createInstance());
     ASSERT_NE(instance, nullptr);
     EXPECT_EQ(instance->window(), nullptr);
+    for (const auto selector : {uikit::selectors::window, std::string_view("setWindow:"), uikit::selectors::didFinishLaunching,
+                                uikit::selectors::openURL, uikit::selectors::continueUserActivity})
+        EXPECT_TRUE(instance->respondsToSelector(selector)) << selector;
 }
 
 } // namespace
