@@ -144,11 +144,12 @@ TEST(ReactNativeDelegate, StabilityResetComesTenSecondsAfterTheChoice)
 
     EXPECT_EQ(device.classify(delegate.bundleURL()), Answer::Downloaded);
     EXPECT_EQ(device.counter(), 1);
-    passTime(app::kStabilityDelay - std::chrono::milliseconds(1));
+    // Real time passes too, so the first step stays well short of the deadline.
+    passTime(app::kStabilityDelay - std::chrono::seconds(1));
     EXPECT_EQ(device.counter(), 1);
     EXPECT_THAT(device.log(), IsEmpty());
 
-    passTime(std::chrono::milliseconds(1));
+    passTime(std::chrono::seconds(1));
     EXPECT_EQ(device.counter(), 0);
     EXPECT_THAT(device.log(), ElementsAre(kStableLine));
 }
