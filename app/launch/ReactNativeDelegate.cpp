@@ -7,6 +7,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/react/RCTBridge.h"
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 namespace app {
@@ -20,6 +22,25 @@ void scheduleStabilityReset()
         (void)foundation::UserDefaults::standardUserDefaults().setIntegerForKey(0, kCrashCounterKey);
         foundation::NSLog("[OTA] App stable \u2014 crash counter reset");
     });
+}
+
+// The downloaded bundle's URL and path derive from the documents folder alone. Each thread that
+// asks keeps them while that folder stays the same, so a selection costs its system calls only.
+struct DownloadedBundle {
+    foundation::URL documents;
+    foundation::URL bundle;
+    std::filesystem::path bundlePath;
+};
+
+const DownloadedBundle& downloadedBundleIn(const foundation::URL& documents)
+{
+    thread_local std::optional<DownloadedBundle> cached;
+    if (!cached || cached->documents != documents) {
+        auto bundle = documents.URLByAppendingPathComponent(kDownloadedBundlePath);
+        auto bundlePath = bundle.path();
+        cached = DownloadedBundle{documents, std::move(bundle), std::move(bundlePath)};
+    }
+    return *cached;
 }
 
 ReactNativeDelegate::BundleLocation embeddedBundle()
@@ -40,8 +61,8 @@ ReactNativeDelegate::BundleLocation ReactNativeDelegate::bundleURL()
     if (documents.empty())
         return embeddedBundle();
     const foundation::URL& documentsURL = documents.front();
-    const foundation::URL downloaded = documentsURL.URLByAppendingPathComponent(kDownloadedBundlePath);
-    const auto downloadedPath = downloaded.path();
+    const DownloadedBundle& downloaded = downloadedBundleIn(documentsURL);
+    const auto& downloadedPath = downloaded.bundlePath;
 
     if (!fileManager.fileExistsAtPath(downloadedPath))
         return embeddedBundle();
@@ -59,7 +80,7 @@ ReactNativeDelegate::BundleLocation ReactNativeDelegate::bundleURL()
 
     (void)defaults.setIntegerForKey(crashes + 1, kCrashCounterKey);
     scheduleStabilityReset();
-    return downloaded;
+    return downloaded.bundle;
 }
 
 ReactNativeDelegate::BundleLocation ReactNativeDelegate::sourceURLForBridge(react::RCTBridge& bridge)

@@ -104,7 +104,7 @@ Expected<void> removeEntry(int parentFd, const char* name, const std::filesystem
 
 FileManager& FileManager::defaultManager()
 {
-    // Holds no state of its own: every call reads the current sandbox.
+    // Every call reads the current sandbox; only the documents URL is kept, per container.
     static FileManager* const manager = new FileManager();
     return *manager;
 }
@@ -115,7 +115,13 @@ std::vector<URL> FileManager::URLsForDirectoryInDomains(SearchPathDirectory dire
     const bool userDomain = (static_cast<unsigned>(domains) & static_cast<unsigned>(SearchPathDomainMask::User)) != 0;
     if (directory != SearchPathDirectory::Document || !userDomain || container.empty())
         return {};
-    return {URL::fileURLWithPath(container / "Documents")};
+    // The bundle question asks on every launch and reload: keep the URL of the current container.
+    std::lock_guard lock(documentsMutex_);
+    if (!documentsURL_ || documentsContainer_ != container.native()) {
+        documentsContainer_ = container.native();
+        documentsURL_ = URL::fileURLWithPath(container / "Documents");
+    }
+    return {*documentsURL_};
 }
 
 bool FileManager::fileExistsAtPath(const std::filesystem::path& path) const

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -41,6 +43,11 @@ public:
     Expected<void> removeItemAtURL(const URL& url) const;
     // The container of an app group, or nullopt when the device has none for it.
     std::optional<URL> containerURLForSecurityApplicationGroupIdentifier(std::string_view groupIdentifier) const;
+
+private:
+    mutable std::mutex documentsMutex_;
+    mutable std::string documentsContainer_;
+    mutable std::optional<URL> documentsURL_;
 };
 
 } // namespace foundation

@@ -1,5 +1,7 @@
 #include "platform/foundation/URL.h"
 
+#include <algorithm>
+
 #include <uriparser/Uri.h>
 
 #include <cctype>
@@ -88,9 +90,13 @@ bool isPathByte(unsigned char byte)
 std::string percentEncodePath(std::string_view text)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    encoded.reserve(text.size());
-    for (const char c : text) {
+    // Most paths need no escapes: copy them whole.
+    const auto first = std::find_if(text.begin(), text.end(), [](char c) { return !isPathByte(static_cast<unsigned char>(c)); });
+    std::string encoded(text.begin(), first);
+    if (first == text.end())
+        return encoded;
+    encoded.reserve(text.size() + 8);
+    for (const char c : text.substr(static_cast<std::size_t>(first - text.begin()))) {
         const auto byte = static_cast<unsigned char>(c);
         if (isPathByte(byte)) {
             encoded.push_back(c);
@@ -116,6 +122,8 @@ int hexValue(char c)
 
 std::string percentDecode(std::string_view text)
 {
+    if (text.find('%') == std::string_view::npos)
+        return std::string(text);
     std::string decoded;
     decoded.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -188,8 +196,10 @@ Expected<URL> URL::URLWithString(std::string_view text)
 
 URL URL::fileURLWithPath(const std::filesystem::path& path)
 {
+    if (path.is_absolute())
+        return URL("file://" + percentEncodePath(path.native()), "file");
     std::error_code ignored;
-    std::filesystem::path absolute = path.is_absolute() ? path : std::filesystem::absolute(path, ignored);
+    std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
     if (absolute.empty())
         absolute = path;
     return URL("file://" + percentEncodePath(absolute.native()), "file");

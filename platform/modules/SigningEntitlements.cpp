@@ -55,7 +55,8 @@ foundation::Expected<SigningEntitlements> decode(std::string_view text)
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
+    } catch (const nlohmann::json::exception& error) {
+        // parse_error, and out_of_range for a number past double's range.
         return foundation::makeError(error.what());
     }
     if (!json.is_object())
