@@ -51,6 +51,18 @@ elseif(NOT SHELL_SANITIZE STREQUAL "")
   message(FATAL_ERROR "SHELL_SANITIZE must be empty, 'address' or 'thread'")
 endif()
 
+# The fuzzers bring their own sanitizers: the whole build is instrumented for libFuzzer's coverage.
+if(SHELL_FUZZERS)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "SHELL_FUZZERS needs clang (configure with CXX=clang++)")
+  endif()
+  if(NOT SHELL_SANITIZE STREQUAL "")
+    message(FATAL_ERROR "SHELL_FUZZERS brings its own sanitizers: leave SHELL_SANITIZE empty")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # Libraries whose classes are found only by name register them from static initialisers; a plain
 # static link would drop those objects, so every link of them keeps the whole archive.
 function(shell_link_class_image target scope)

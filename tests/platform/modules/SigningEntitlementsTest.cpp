@@ -48,6 +48,9 @@ TEST(SigningEntitlements, BadTextLogsOneErrorSayingWhyAndLeavesAppGroupsAbsent)
         {"top level is a list", R"(["group.a"])", "expected a JSON object"},
         {"appGroups is a string", R"({"appGroups": "group.a"})", "appGroups"},
         {"a group is a number", R"({"appGroups": ["group.a", 7]})", "appGroups[1]"},
+        // Found by the fuzzer: a number past double's range is refused with another kind of error.
+        {"number out of range", "6E666111{", "number overflow"},
+        {"number out of range inside", R"({"appGroups": ["g"], "n": 1e999})", "number overflow"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

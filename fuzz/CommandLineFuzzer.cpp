@@ -1,0 +1,77 @@
+// Feeds arbitrary bytes to the standard-input command parser as one line, with handlers that take
+// their URLs apart as the application's "open" and "activity" do. A URL that is accepted must be
+// accepted again from its own text, to the same value: the JavaScript side parses it once more.
+
+#include "platform/foundation/URL.h"
+#include "platform/uikit/SystemCommands.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+void checkURL(const foundation::URL& url)
+{
+    auto again = foundation::URL::URLWithString(url.absoluteString());
+    if (!again || !(*again == url))
+        std::abort();
+    if (url.isFileURL())
+        (void)url.path();
+    (void)url.URLByAppendingPathComponent("ota/active/index.bundle");
+}
+
+foundation::Expected<void> open(std::string_view arguments)
+{
+    if (arguments.empty() || arguments.find(' ') != std::string_view::npos)
+        return foundation::makeError("usage: open URL");
+    auto url = foundation::URL::URLWithString(arguments);
+    if (!url)
+        return foundation::makeError("open: " + url.error().message);
+    checkURL(*url);
+    return {};
+}
+
+foundation::Expected<void> activity(std::string_view arguments)
+{
+    const auto space = arguments.find(' ');
+    const std::string_view type = arguments.substr(0, space);
+    const std::string_view rest = space == std::string_view::npos ? std::string_view() : arguments.substr(space + 1);
+    if (type.empty() || rest.find(' ') != std::string_view::npos)
+        return foundation::makeError("usage: activity TYPE [URL]");
+    if (rest.empty())
+        return {};
+    auto url = foundation::URL::URLWithString(rest);
+    if (!url)
+        return foundation::makeError("activity: " + url.error().message);
+    checkURL(*url);
+    return {};
+}
+
+const uikit::SystemCommands& commands()
+{
+    static const uikit::SystemCommands* const shared = [] {
+        auto& registry = uikit::SystemCommands::shared();
+        registry.add("open", open);
+        registry.add("activity", activity);
+        registry.add("reload", [](std::string_view) -> foundation::Expected<void> { return {}; });
+        registry.add("quit", [](std::string_view arguments) -> foundation::Expected<void> {
+            if (!arguments.empty())
+                return foundation::makeError("quit takes no arguments");
+            return {};
+        });
+        return &registry;
+    }();
+    return *shared;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view line(reinterpret_cast<const char*>(data), size);
+    auto done = commands().dispatch(line);
+    if (!done && done.error().message.empty())
+        std::abort();  // every refusal says why
+    return 0;
+}
