@@ -9,19 +9,13 @@ pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 
 # Static archives where Debian ships them: fewer shared objects to map at launch.
 find_library(SQLITE3_STATIC NAMES libsqlite3.a REQUIRED)
-find_library(GLOG_STATIC NAMES libglog.a REQUIRED)
-find_library(GFLAGS_STATIC NAMES libgflags.a REQUIRED)
-# Debian builds libunwind.a without -fPIE, so it is linked as a shared library.
-find_library(UNWIND_LIB NAMES unwind REQUIRED)
-find_library(LZMA_LIB NAMES lzma)
 add_library(shell_sqlite3 INTERFACE)
 target_link_libraries(shell_sqlite3 INTERFACE ${SQLITE3_STATIC} Threads::Threads ${CMAKE_DL_LIBS} m)
+# glog writes the runtime log from a shared object of its own, loaded on the first log call
+# (see platform/react), so that a launch does not pay for glog's start-up.
+find_library(GLOG_SHARED NAMES libglog.so REQUIRED)
 add_library(shell_glog INTERFACE)
-target_link_libraries(shell_glog INTERFACE ${GLOG_STATIC} ${GFLAGS_STATIC} ${UNWIND_LIB} Threads::Threads)
-if(LZMA_LIB)
-  target_link_libraries(shell_glog INTERFACE ${LZMA_LIB})
-endif()
-target_compile_definitions(shell_glog INTERFACE GLOG_USE_GLOG_EXPORT)
+target_link_libraries(shell_glog INTERFACE ${GLOG_SHARED} Threads::Threads)
 
 add_library(shell_options INTERFACE)
 target_include_directories(shell_options INTERFACE ${PROJECT_SOURCE_DIR})

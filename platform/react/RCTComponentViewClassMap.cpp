@@ -1,6 +1,8 @@
 #include "platform/react/RCTComponentViewClassMap.h"
 
-#include <glog/logging.h>
+#include "platform/react/RCTLog.h"
+
+#include <string>
 
 #include <bit>
 #include <cstring>
@@ -48,8 +50,8 @@ std::uint32_t RCTComponentViewClassMap::hashOf(std::string_view name)
 RCTComponentViewClassMap::RCTComponentViewClassMap(std::span<const foundation::Class* const> classes,
                                                    std::span<const std::string_view> names)
 {
-    CHECK_EQ(classes.size(), names.size()) << "component map needs one class per name";
-    CHECK_LT(names.size(), std::size_t{kEmptySlot} / 2) << "component map too large";
+    RCTAssert(classes.size() == names.size(), "component map needs one class per name");
+    RCTAssert(names.size() < std::size_t{kEmptySlot} / 2, "component map too large");
     if (names.empty())
         return;
 
@@ -57,8 +59,8 @@ RCTComponentViewClassMap::RCTComponentViewClassMap(std::span<const foundation::C
     slots_.resize(std::bit_ceil(names.size() * 2));
     mask_ = slots_.size() - 1;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        CHECK(classes[i] != nullptr) << "component " << names[i] << " has no class";
-        CHECK(find(names[i]) == nullptr) << "component named twice: " << names[i];
+        RCTAssert(classes[i] != nullptr, "component " + std::string(names[i]) + " has no class");
+        RCTAssert(find(names[i]) == nullptr, "component named twice: " + std::string(names[i]));
         const std::uint32_t hash = hashOf(names[i]);
         std::size_t slot = hash & mask_;
         while (slots_[slot].entry != kEmptySlot)

@@ -1,9 +1,10 @@
 #pragma once
 
 // React Native's native log call: a level, the source file and line, and a message, written
-// through glog to standard error. glog is set up on the first log call, not at process start,
-// since loading it costs launch time. Safe from any thread.
+// through glog to standard error. glog is loaded and set up on the first log call, not at process
+// start, since it costs launch time that a quiet launch never needs. Safe from any thread.
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ struct RCTLogRecord {
     std::string message;
 };
 
+// Tests: whether the glog writer has been loaded.
+bool RCTLogBackendLoadedForTesting();
+
 // Tests: also hands every record to observer, on the logging thread; an empty function removes it.
 void setRCTLogObserverForTesting(std::function<void(const RCTLogRecord&)> observer);
 
@@ -28,4 +32,12 @@ void setRCTLogObserverForTesting(std::function<void(const RCTLogRecord&)> observ
 
 #define RCTLogError(message) ::react::_RCTLogNativeInternal(::react::RCTLogLevel::Error, __FILE__, __LINE__, (message))
 #define RCTLogWarn(message) ::react::_RCTLogNativeInternal(::react::RCTLogLevel::Warning, __FILE__, __LINE__, (message))
+// A broken invariant of the runtime: logged at error level, then the process stops.
+#define RCTAssert(condition, message)                                                                     \
+    do {                                                                                                 \
+        if (!(condition)) {                                                                              \
+            ::react::_RCTLogNativeInternal(::react::RCTLogLevel::Fatal, __FILE__, __LINE__, (message));   \
+            ::abort();                                                                                   \
+        }                                                                                                \
+    } while (false)
 #define RCTLogInfo(message) ::react::_RCTLogNativeInternal(::react::RCTLogLevel::Info, __FILE__, __LINE__, (message))

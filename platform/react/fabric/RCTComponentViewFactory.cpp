@@ -5,7 +5,7 @@
 #include "platform/react/fabric/RCTUnimplementedViewComponentView.h"
 #include "platform/react/fabric/RCTViewComponentView.h"
 
-#include <glog/logging.h>
+#include "platform/react/RCTLog.h"
 
 #include <utility>
 #include <vector>
@@ -83,8 +83,7 @@ bool RCTComponentViewFactory::registerComponentViewClassLocked(const foundation:
     // such method; such a class registers nothing and its names fall back to the other views.
     const auto* viewClass = dynamic_cast<const RCTComponentViewClass*>(&componentViewClass);
     if (viewClass == nullptr) {
-        LOG(WARNING) << "Class " << componentViewClass.name()
-                     << " answers no componentDescriptorProvider; it draws no component";
+        RCTLogWarn("Class " + componentViewClass.name() + " answers no componentDescriptorProvider; it draws no component");
         return false;
     }
     components_.insert_or_assign(viewClass->componentDescriptorProvider().name, Component{viewClass, true});
@@ -127,7 +126,7 @@ const RCTComponentViewFactory::Component& RCTComponentViewFactory::resolveLocked
             if (registerComponentViewClassLocked(*cls)) {
                 if (auto registered = components_.find(name); registered != components_.end())
                     return registered->second;
-                LOG(WARNING) << "Class " << cls->name() << " does not draw component " << name;
+                RCTLogWarn("Class " + cls->name() + " does not draw component " + std::string(name));
             }
         }
     }

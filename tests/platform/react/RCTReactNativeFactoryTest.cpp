@@ -6,7 +6,7 @@
 #include "platform/react/RCTRootView.h"
 #include "platform/react/fabric/RCTComponentViewFactory.h"
 
-#include <glog/logging.h>
+#include "platform/react/RCTLog.h"
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -89,7 +89,7 @@ TEST(RCTReactNativeFactory, StartCreatesRuntimeAndThenShowsTheRootViewInTheWindo
 
 TEST(RCTReactNativeFactory, AQuietLaunchNeverSetsUpLogging)
 {
-    if (google::IsGoogleLoggingInitialized())
+    if (react::RCTLogBackendLoadedForTesting())
         GTEST_SKIP() << "an earlier test in this process logged";
     SandboxScope sandbox;
     testing_support::writeFile(sandbox.appBundle() / "main.jsbundle", "// js\n");
@@ -99,7 +99,7 @@ TEST(RCTReactNativeFactory, AQuietLaunchNeverSetsUpLogging)
     auto factory = std::make_shared<react::RCTReactNativeFactory>(delegate);
     factory->startReactNativeWithModuleNameInWindowLaunchOptions("main", makeWindow(), nullptr);
     EXPECT_EQ(output.lines().size(), 1u);
-    EXPECT_FALSE(google::IsGoogleLoggingInitialized());
+    EXPECT_FALSE(react::RCTLogBackendLoadedForTesting());
 }
 
 TEST(RCTReactNativeFactory, HoldsItsDelegateWeakly)
