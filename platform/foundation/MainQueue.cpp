@@ -3,6 +3,7 @@
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
+#include <asio/signal_set.hpp>
 #include <asio/steady_timer.hpp>
 
 #include <atomic>
@@ -31,6 +32,7 @@ struct MainQueue::Impl {
     asio::io_context io{1};
     asio::executor_work_guard<asio::io_context::executor_type> keepAlive{io.get_executor()};
     asio::steady_timer wake{io};
+    std::unique_ptr<asio::signal_set> quitSignals;
     std::atomic<std::thread::id> mainThread{std::this_thread::get_id()};
 
     std::mutex mutex;
@@ -148,6 +150,25 @@ int MainQueue::run()
         exitCode = impl.exitCode;
     }
     return exitCode; // dropped goes outside the lock: its tasks' captures may post again
+}
+
+void MainQueue::quitOnSignals(std::initializer_list<int> signals)
+{
+    auto& impl = *impl_;
+    impl.quitSignals = std::make_unique<asio::signal_set>(impl.io);
+    for (int signal : signals)
+        impl.quitSignals->add(signal);
+    struct Waiter {
+        asio::signal_set* set;
+        void operator()(const asio::error_code& error, int) const
+        {
+            if (error)
+                return;
+            MainQueue::main().quit(0);
+            set->async_wait(*this);
+        }
+    };
+    impl.quitSignals->async_wait(Waiter{impl.quitSignals.get()});
 }
 
 void MainQueue::quit(int exitCode)

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <thread>
 
@@ -34,6 +35,9 @@ public:
     // From any thread. Stops the loop after the task that is running; a quit() that comes while
     // run() is not active makes the next run() return at once with this code.
     void quit(int exitCode = 0);
+    // Each of these signals quits the loop with 0 from then on. The loop takes them itself, so no
+    // thread waits for them; their earlier handlers are replaced.
+    void quitOnSignals(std::initializer_list<int> signals);
 
     // Run ready tasks and due deadlines on the calling thread; for tests and nested waits. Both
     // do nothing while a quit() waits for run().

@@ -10,7 +10,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <pthread.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -75,14 +74,6 @@ void readCommandsFromStandardInput()
         submit();
 }
 
-// SIGINT and SIGTERM end the main loop like `quit`: blocked in every thread and taken here.
-void waitForTerminationSignals(sigset_t signals)
-{
-    int signal = 0;
-    while (::sigwait(&signals, &signal) == 0)
-        foundation::MainQueue::main().quit(0);
-}
-
 void addApplicationCommands(UIApplication& application)
 {
     auto& commands = SystemCommands::shared();
@@ -145,16 +136,13 @@ int UIApplicationMain(int argc, char* argv[], std::optional<std::string> princip
     }
     const LaunchParameters& parameters = parsed.parameters;
 
-    sigset_t terminationSignals;
-    sigemptyset(&terminationSignals);
-    sigaddset(&terminationSignals, SIGINT);
-    sigaddset(&terminationSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &terminationSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
     foundation::Sandbox::set({parameters.container, parameters.appBundle});
     UIScreen::mainScreen().setBoundsForDevice(parameters.screen);
     auto& mainQueue = foundation::MainQueue::main();
+    // SIGINT and SIGTERM end the main loop like `quit`.
+    mainQueue.quitOnSignals({SIGINT, SIGTERM});
 
     // Only the system's own application class exists here.
     if (principalClassName && *principalClassName != "UIApplication") {
@@ -177,7 +165,6 @@ int UIApplicationMain(int argc, char* argv[], std::optional<std::string> princip
     application->setDelegate(delegate);
     addApplicationCommands(*application);
 
-    std::thread(waitForTerminationSignals, terminationSignals).detach();
     std::thread(readCommandsFromStandardInput).detach();
 
     mainQueue.async([&parameters] {
