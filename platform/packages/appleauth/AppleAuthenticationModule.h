@@ -12,7 +12,7 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"ExpoAppleAuthentication", {"isAvailableAsync", "requestAsync", "getCredentialStateAsync"}, {"Expo.appleIdCredentialRevoked"}};
+        return {"NativeAppleAuthentication", {"isAvailableAsync", "requestAsync", "getCredentialStateAsync"}, {"appleIdCredentialRevoked"}};
     }
 };
 

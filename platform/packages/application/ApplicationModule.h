@@ -12,7 +12,7 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"ExpoApplication", {"getIosIdForVendorAsync", "getInstallationTimeAsync", "getIosApplicationReleaseTypeAsync", "getIosPushNotificationServiceEnvironmentAsync"}, {}};
+        return {"NativeApplication", {"getIosIdForVendorAsync", "getInstallationTimeAsync", "getIosApplicationReleaseTypeAsync", "getIosPushNotificationServiceEnvironmentAsync"}, {}};
     }
 };
 

@@ -12,7 +12,7 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"ExpoClipboard", {"getStringAsync", "setStringAsync", "hasStringAsync", "getUrlAsync", "setUrlAsync", "hasUrlAsync", "getImageAsync", "setImageAsync", "hasImageAsync", "isPasteButtonAvailable"}, {"onClipboardChanged"}};
+        return {"NativeClipboard", {"getStringAsync", "setStringAsync", "hasStringAsync", "getUrlAsync", "setUrlAsync", "hasUrlAsync", "getImageAsync", "setImageAsync", "hasImageAsync", "isPasteButtonAvailable"}, {"onClipboardChanged"}};
     }
 };
 

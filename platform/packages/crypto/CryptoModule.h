@@ -12,7 +12,7 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"ExpoCrypto", {"digestStringAsync", "digestString", "digest", "getRandomBase64String", "getRandomValues", "randomUUID"}, {}};
+        return {"NativeCrypto", {"digestStringAsync", "digestString", "digest", "getRandomBase64String", "getRandomValues", "randomUUID"}, {}};
     }
 };
 

@@ -59,7 +59,7 @@ std::map<std::string, std::string> FileSystemModule::appGroupSharedDirectories()
 
 modules::ModuleDefinition FileSystemLegacyModule::definition() const
 {
-    return {"ExponentFileSystem",
+    return {"LegacyFileSystem",
             {"getInfoAsync", "readAsStringAsync", "writeAsStringAsync", "deleteAsync", "moveAsync", "copyAsync",
              "makeDirectoryAsync", "readDirectoryAsync", "downloadAsync", "uploadAsync", "downloadResumableStartAsync",
              "downloadResumablePauseAsync", "getFreeDiskStorageAsync", "getTotalDiskCapacityAsync"},

@@ -12,7 +12,7 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"ExpoFontLoader", {"loadAsync", "getLoadedFonts"}, {}};
+        return {"NativeFontLoader", {"loadAsync", "getLoadedFonts"}, {}};
     }
 };
 
@@ -22,7 +22,7 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"ExpoFontUtils", {"renderToImageAsync"}, {}};
+        return {"NativeFontUtils", {"renderToImageAsync"}, {}};
     }
 };
 

@@ -12,7 +12,7 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"ExpoFetchModule", {"NativeRequest.start", "NativeRequest.cancel", "NativeResponse.startStreaming", "NativeResponse.arrayBuffer", "NativeResponse.text"}, {"didReceiveResponseData", "didComplete", "didFailWithError"}};
+        return {"NativeFetchModule", {"NativeRequest.start", "NativeRequest.cancel", "NativeResponse.startStreaming", "NativeResponse.arrayBuffer", "NativeResponse.text"}, {"didReceiveResponseData", "didComplete", "didFailWithError"}};
     }
 };
 

@@ -12,7 +12,7 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"ExpoImage", {"prefetch", "generateBlurhashAsync", "generateThumbhashAsync", "clearMemoryCache", "clearDiskCache", "getCachePathAsync"}, {}};
+        return {"NativeImage", {"prefetch", "generateBlurhashAsync", "generateThumbhashAsync", "clearMemoryCache", "clearDiskCache", "getCachePathAsync"}, {}};
     }
 };
 

@@ -12,7 +12,7 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"ExpoKeepAwake", {"activate", "deactivate", "isAvailableAsync"}, {}};
+        return {"NativeKeepAwake", {"activate", "deactivate", "isAvailableAsync"}, {}};
     }
 };
 

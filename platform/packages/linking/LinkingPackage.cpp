@@ -36,7 +36,7 @@ CurrentLink& currentLink()
 
 modules::ModuleDefinition LinkingModule::definition() const
 {
-    return {"ExpoLinking", {"getLinkingURL"}, {"onURLReceived"}};
+    return {"NativeLinking", {"getLinkingURL"}, {"onURLReceived"}};
 }
 
 std::optional<foundation::URL> LinkingModule::linkingURL() const

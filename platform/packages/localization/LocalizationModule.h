@@ -12,7 +12,7 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"ExpoLocalization", {"getLocales", "getCalendars"}, {"onLocaleSettingsChanged", "onCalendarSettingsChanged"}};
+        return {"NativeLocalization", {"getLocales", "getCalendars"}, {"onLocaleSettingsChanged", "onCalendarSettingsChanged"}};
     }
 };
 

@@ -58,55 +58,55 @@ std::string hexText(const std::vector<std::uint8_t>& bytes)
 
 modules::ModuleDefinition BackgroundNotificationTasksModule::definition() const
 {
-    return {"ExpoBackgroundNotificationTasksModule", {"registerTaskAsync", "unregisterTaskAsync"}, {}};
+    return {"NativeBackgroundNotificationTasksModule", {"registerTaskAsync", "unregisterTaskAsync"}, {}};
 }
 
 modules::ModuleDefinition BadgeModule::definition() const
 {
-    return {"ExpoBadgeModule", {"getBadgeCountAsync", "setBadgeCountAsync"}, {}};
+    return {"NativeBadgeModule", {"getBadgeCountAsync", "setBadgeCountAsync"}, {}};
 }
 
 modules::ModuleDefinition NotificationCategoriesModule::definition() const
 {
-    return {"ExpoNotificationCategoriesModule",
+    return {"NativeNotificationCategoriesModule",
             {"getNotificationCategoriesAsync", "setNotificationCategoryAsync", "deleteNotificationCategoryAsync"},
             {}};
 }
 
 modules::ModuleDefinition NotificationsEmitterModule::definition() const
 {
-    return {"ExpoNotificationsEmitter",
+    return {"NativeNotificationsEmitter",
             {"getLastNotificationResponseAsync", "clearLastNotificationResponseAsync"},
             {"onDidReceiveNotification", "onDidReceiveNotificationResponse", "onDidClearNotificationResponse"}};
 }
 
 modules::ModuleDefinition NotificationsHandlerModule::definition() const
 {
-    return {"ExpoNotificationsHandlerModule",
+    return {"NativeNotificationsHandlerModule",
             {"handleNotificationAsync"},
             {"onHandleNotification", "onHandleNotificationTimeout"}};
 }
 
 modules::ModuleDefinition NotificationPermissionsModule::definition() const
 {
-    return {"ExpoNotificationPermissionsModule", {"getPermissionsAsync", "requestPermissionsAsync"}, {}};
+    return {"NativeNotificationPermissionsModule", {"getPermissionsAsync", "requestPermissionsAsync"}, {}};
 }
 
 modules::ModuleDefinition NotificationPresentationModule::definition() const
 {
-    return {"ExpoNotificationPresenter",
+    return {"NativeNotificationPresenter",
             {"getPresentedNotificationsAsync", "dismissNotificationAsync", "dismissAllNotificationsAsync"},
             {}};
 }
 
 modules::ModuleDefinition PushTokenModule::definition() const
 {
-    return {"ExpoPushTokenManager", {"getDevicePushTokenAsync", "unregisterForNotificationsAsync"}, {"onDevicePushToken"}};
+    return {"NativePushTokenManager", {"getDevicePushTokenAsync", "unregisterForNotificationsAsync"}, {"onDevicePushToken"}};
 }
 
 modules::ModuleDefinition NotificationSchedulerModule::definition() const
 {
-    return {"ExpoNotificationScheduler",
+    return {"NativeNotificationScheduler",
             {"getAllScheduledNotificationsAsync", "scheduleNotificationAsync", "cancelScheduledNotificationAsync",
              "cancelAllScheduledNotificationsAsync", "getNextTriggerDateAsync"},
             {}};

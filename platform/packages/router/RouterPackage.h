@@ -17,7 +17,7 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"ExpoRouter",
+        return {"NativeRouter",
                 {"createActivity", "suspendActivity", "revokeActivityAsync", "clearActivitiesAsync", "getLaunchActivity"},
                 {}};
     }
@@ -29,7 +29,7 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"ExpoRouterLinkPreview", {}, {"onPreviewTapped", "onWillPreviewOpen", "onDidPreviewOpen", "onActionSelected"}};
+        return {"NativeRouterLinkPreview", {}, {"onPreviewTapped", "onWillPreviewOpen", "onDidPreviewOpen", "onActionSelected"}};
     }
 };
 

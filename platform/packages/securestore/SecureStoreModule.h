@@ -12,7 +12,7 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"ExpoSecureStore", {"getValueWithKeyAsync", "setValueWithKeyAsync", "deleteValueWithKeyAsync", "canUseBiometricAuthentication"}, {}};
+        return {"NativeSecureStore", {"getValueWithKeyAsync", "setValueWithKeyAsync", "deleteValueWithKeyAsync", "canUseBiometricAuthentication"}, {}};
     }
 };
 

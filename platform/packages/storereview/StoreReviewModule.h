@@ -12,7 +12,7 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"ExpoStoreReview", {"isAvailableAsync", "requestReview"}, {}};
+        return {"NativeStoreReview", {"isAvailableAsync", "requestReview"}, {}};
     }
 };
 

@@ -12,7 +12,7 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"ExpoTrackingTransparency", {"getPermissionsAsync", "requestPermissionsAsync", "getAdvertisingId"}, {}};
+        return {"NativeTrackingTransparency", {"getPermissionsAsync", "requestPermissionsAsync", "getAdvertisingId"}, {}};
     }
 };
 

@@ -12,7 +12,7 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"ExpoWebBrowser", {"openBrowserAsync", "dismissBrowser", "openAuthSessionAsync", "dismissAuthSession", "warmUpAsync", "coolDownAsync"}, {}};
+        return {"NativeWebBrowser", {"openBrowserAsync", "dismissBrowser", "openAuthSessionAsync", "dismissAuthSession", "warmUpAsync", "coolDownAsync"}, {}};
     }
 };
 

@@ -125,8 +125,8 @@ TEST(ModuleRegistration, TheRuntimesBridgeModuleRegistersAllFortyModules)
 
     auto modules = bridgeModule->appContext()->moduleRegistry();
     EXPECT_EQ(modules->size(), 40u);
-    for (const auto& name : {"ExpoFetchModule", "FileSystem", "ExponentFileSystem", "ExpoLinking", "ExpoPushTokenManager",
-                             "ExpoSplashScreen", "ExpoWebBrowser"})
+    for (const auto& name : {"NativeFetchModule", "FileSystem", "LegacyFileSystem", "NativeLinking", "NativePushTokenManager",
+                             "NativeSplashScreen", "NativeWebBrowser"})
         EXPECT_NE(modules->get(name), nullptr) << name;
     EXPECT_FALSE(bridgeModule->appContext()->entitlements().appGroups.has_value());
     EXPECT_TRUE(bridgeModule->appContext()->config().sharedDirectories.empty());
