@@ -18,20 +18,21 @@ JavaScriptOutput& JavaScriptOutput::shared()
     return *output;
 }
 
-void JavaScriptOutput::emit(std::string_view event, const nlohmann::json& fields)
+void JavaScriptOutput::emit(std::string_view event, const nlohmann::ordered_json& fields)
 {
-    nlohmann::json line = nlohmann::json::object();
+    // "event" first, as a person reading the stream expects.
+    nlohmann::ordered_json line = nlohmann::ordered_json::object();
     line["event"] = event;
     if (fields.is_object())
         for (const auto& [key, value] : fields.items())
             line[key] = value;
     // Replace, don't throw, on text that is not UTF-8 (a file name, an error from the system).
-    write(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    write(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 void JavaScriptOutput::emitWithBody(std::string_view event, const nlohmann::json& body)
 {
-    emit(event, nlohmann::json{{"body", body}});
+    emit(event, nlohmann::ordered_json{{"body", nlohmann::ordered_json(body)}});
 }
 
 void JavaScriptOutput::setSinkForTesting(std::function<void(const std::string& line)> sink)

@@ -19,8 +19,9 @@ class JavaScriptOutput {
 public:
     static JavaScriptOutput& shared();
 
-    // Writes {"event":event, ...fields}; fields must be a JSON object (or null for none).
-    void emit(std::string_view event, const nlohmann::json& fields = nullptr);
+    // Writes {"event":event, ...fields} with the fields in the order given; fields must be a JSON
+    // object (or null for none).
+    void emit(std::string_view event, const nlohmann::ordered_json& fields = nullptr);
     // Writes {"event":event,"body":body}.
     void emitWithBody(std::string_view event, const nlohmann::json& body);
 
