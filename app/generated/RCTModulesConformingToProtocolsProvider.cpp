@@ -1,3 +1,0 @@
-#include "app/generated/RCTModulesConformingToProtocolsProvider.h"
-
-// The accessors are inline in the header: after the first call each is a guard test and one load.
