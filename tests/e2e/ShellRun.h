@@ -71,8 +71,17 @@ inline StoreState readStore(const std::filesystem::path& file)
         state.integrity = "ok";
         return state;
     }
+    // A reader of a WAL store whose writer died may have to rebuild the shared-memory index, which
+    // needs write access: read a copy of the files, as the next launch would find them, and leave
+    // the originals alone.
+    testing_support::TempDir copyDir;
+    const auto copy = copyDir.path() / file.filename();
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::error_code ignored;
+        std::filesystem::copy_file(file.string() + suffix, copy.string() + suffix, ignored);
+    }
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         state.error = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
         return state;
