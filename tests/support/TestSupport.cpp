@@ -3,10 +3,15 @@
 #include "platform/foundation/Log.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testing_support {
@@ -64,6 +69,39 @@ SandboxScope::SandboxScope(std::string_view bundleIdentifier, std::string_view i
 SandboxScope::~SandboxScope()
 {
     foundation::Sandbox::set({});
+}
+
+void makeFolderChain(const std::filesystem::path& root, int depth)
+{
+    std::filesystem::create_directories(root);
+    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; level < depth && fd >= 0; ++level) {
+        const int parent = fd;
+        fd = ::mkdirat(parent, "d", 0755) == 0 ? ::openat(parent, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        ::close(parent);
+    }
+    const int leaf = fd >= 0 ? ::openat(fd, "leaf.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644) : -1;
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (leaf < 0)
+        throw std::runtime_error("cannot make a chain of folders below " + root.string() + ": " + std::strerror(error));
+    ::close(leaf);
+}
+
+ScopedMount::ScopedMount(Kind kind, const std::filesystem::path& at, const std::filesystem::path& source) : at_(at)
+{
+    std::filesystem::create_directories(at_);
+    const int mounted = kind == Kind::Bind ? ::mount(source.c_str(), at_.c_str(), nullptr, MS_BIND, nullptr)
+                                           : ::mount("shell-test", at_.c_str(), "tmpfs", 0, "size=1m");
+    if (mounted != 0)
+        error_ = std::string("cannot mount at ") + at_.string() + ": " + std::strerror(errno);
+}
+
+ScopedMount::~ScopedMount()
+{
+    if (error_.empty())
+        ::umount2(at_.c_str(), MNT_DETACH);
 }
 
 LogCapture::LogCapture()

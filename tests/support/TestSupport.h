@@ -27,6 +27,9 @@ private:
 
 void writeFile(const std::filesystem::path& file, std::string_view contents);
 std::string readFile(const std::filesystem::path& file);
+// depth folders "d", one in the other, below root, and a file "leaf.txt" in the last. Made level by
+// level: the whole path may be longer than the system takes in one call.
+void makeFolderChain(const std::filesystem::path& root, int depth);
 
 // Points the process's sandbox at "<temp>/container" and "<temp>/app" (an app bundle with an
 // Info.plist naming the given bundle identifier) for one test, and back to an empty one after.
@@ -45,6 +48,23 @@ public:
 private:
     TempDir dir_;
     foundation::SandboxPaths paths_;
+};
+
+// A mount made for one test and detached when it ends, even when the test fails. Mounting needs
+// root with the mount capability; where that is missing, error() says why and the test skips.
+class ScopedMount {
+public:
+    enum class Kind { Tmpfs, Bind };
+    // Mounts a fresh tmpfs at at (made when missing), or binds the folder source there.
+    ScopedMount(Kind kind, const std::filesystem::path& at, const std::filesystem::path& source = {});
+    ~ScopedMount();
+    ScopedMount(const ScopedMount&) = delete;
+    ScopedMount& operator=(const ScopedMount&) = delete;
+    const std::string& error() const { return error_; }
+
+private:
+    std::filesystem::path at_;
+    std::string error_;
 };
 
 // Collects every NSLog message made while it lives.
