@@ -61,7 +61,9 @@ using DirectoryStream = std::unique_ptr<DIR, DirectoryCloser>;
 struct FolderIdentity {
     dev_t device = 0;
     ino_t inode = 0;
-    bool mountRoot = false;  // the root of a mount, a bind mount of the same file system included
+    // The root of a mount, a bind mount of the same file system included. Kernels before 5.8 do not
+    // say; there openat2 (5.6) or the device alone has to tell.
+    bool mountRoot = false;
 
     bool sameFolder(const FolderIdentity& other) const { return device == other.device && inode == other.inode; }
 };
@@ -411,6 +413,7 @@ Expected<void> removeItemBelow(const fs::path& anchor, const fs::path& relative,
         return refusal(path, anchor, errno);
     return TreeRemoval(path, true, identity->device).run(parentFd, relative.filename());
 }
+
 } // namespace
 
 FileManager& FileManager::defaultManager()
@@ -468,10 +471,14 @@ Expected<void> FileManager::removeItemAtURL(const URL& url) const
         return makeError("cannot remove " + url.path().string() + ": not a removable item");
 
     // Inside the container nothing on the way from it is trusted: the app's own files could have
-    // been made into links or mount points.
-    const auto& container = Sandbox::current().container;
-    if (auto relative = pathBelow(path, container))
-        return removeItemBelow(container, *relative, path);
+    // been made into links or mount points. A file URL's path is absolute; a container given
+    // relative is taken from the working folder, as the documents URL made from it was.
+    if (const auto& container = Sandbox::current().container; !container.empty()) {
+        std::error_code ignored;
+        const auto anchor = std::filesystem::absolute(container, ignored);
+        if (auto relative = pathBelow(path, anchor))
+            return removeItemBelow(anchor, *relative, path);
+    }
 
     // Elsewhere the folders above the item are the caller's and followed as usual; from the item
     // down nothing is followed or crossed.

@@ -39,7 +39,11 @@ public:
     // the size that the file system reports for it.
     Expected<FileAttributes> attributesOfItemAtPath(const std::filesystem::path& path) const;
     // Removes the item and, for a folder, everything in it. A symbolic link is removed itself,
-    // never what it points to, at any depth.
+    // never what it points to, at any depth, and no folder of another file system or mount point
+    // below the item is entered. An item inside the current sandbox's container is reached from
+    // the container without following a link or crossing a mount point on the way; where that is
+    // not so, nothing is removed and the error says why. A removal that meets a refusal midway
+    // stops there and leaves the rest. Any depth needs only a few descriptors.
     Expected<void> removeItemAtURL(const URL& url) const;
     // The container of an app group, or nullopt when the device has none for it.
     std::optional<URL> containerURLForSecurityApplicationGroupIdentifier(std::string_view groupIdentifier) const;
