@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libasio-dev libsqlite3-dev nlohmann-json3-dev liburiparser-dev libplist-dev
   libgoogle-glog-dev libgflags-dev libunwind-dev libcli11-dev libexpected-dev
-  libgtest-dev libgmock-dev libbenchmark-dev python3
+  libgtest-dev libgmock-dev libbenchmark-dev python3 util-linux
 )
 
 missing=()
