@@ -73,15 +73,35 @@ bool isMissingTable(const OpenFailure& failure)
 constexpr char kCreateTable[] = "CREATE TABLE IF NOT EXISTS defaults (key TEXT PRIMARY KEY, value INTEGER)";
 
 // SQLite sizes itself for many connections and large databases; the defaults store is one small
-// connection (a process rarely holds more), so a fixed page cache and a small lookaside save the
-// allocations of its start-up. Once, before SQLite's first use; where another part of the process
-// used SQLite first, the calls fail and SQLite keeps its defaults.
+// connection (a process rarely holds more) on a database of a few pages. A small lookaside, a page
+// cache allocated once and no memory statistics spare its start-up a few dozen allocations and
+// page faults. Once, before SQLite's first use; where another part of the process used SQLite
+// first, the calls fail and SQLite keeps its defaults.
 void configureSqlite()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        constexpr int kPageSize = 4096;
+        constexpr int kCachedPages = 8;
+        int pageHeader = 0;
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 128, 32);
+        if (sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &pageHeader) == SQLITE_OK)
+            sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, kPageSize + pageHeader, kCachedPages);
     });
+}
+
+// The log of a process that did not close its store (the standard store never does) is read
+// whole by the next one to open it, and SQLite's own checkpoint leaves it at full length for the
+// next process to count again, up to thousands of frames a launch. Instead, once the log holds a
+// few dozen frames, it is checkpointed and emptied: a few fsyncs every few dozen writes, and
+// short recovery at every launch. Runs after a commit; a busy store is tried again next time.
+int emptyLongLog(void*, sqlite3* db, const char*, int frames)
+{
+    constexpr int kFramesBeforeCheckpoint = 32;
+    if (frames >= kFramesBeforeCheckpoint)
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    return SQLITE_OK;
 }
 
 // "file:" URI for path, for the immutable flag: the URI's own characters are escaped.
@@ -156,6 +176,8 @@ bool openConnection(const std::string& location, Access access, bool walHeader, 
         sqlite3_finalize(mode);
     }
     ready = ready && (connection.readOnly || exec(connection.db, "PRAGMA synchronous=NORMAL", failure));
+    if (ready && !connection.readOnly)
+        sqlite3_wal_hook(connection.db, emptyLongLog, nullptr);
     if (ready && !prepare(connection.db, "SELECT value FROM defaults WHERE key = ?1", &connection.select, failure)) {
         if (!isMissingTable(failure))
             ready = false;
@@ -314,40 +336,58 @@ bool syncPath(const std::string& path, int flags)
     return synced;
 }
 
-void removeFiles(const std::string& file)
+bool insertFirstValue(sqlite3* db, std::string_view key, std::int64_t value, OpenFailure& failure)
 {
-    for (const char* suffix : {"", "-wal", "-shm"})
-        ::unlink((file + suffix).c_str());
+    sqlite3_stmt* insert = nullptr;
+    if (!prepare(db, "INSERT INTO defaults (key, value) VALUES (?1, ?2)", &insert, failure))
+        return false;
+    sqlite3_bind_text(insert, 1, key.empty() ? "" : key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(insert, 2, value);
+    const int rc = sqlite3_step(insert);
+    sqlite3_finalize(insert);
+    if (rc == SQLITE_DONE)
+        return true;
+    failure = {rc, sqlite3_errmsg(db)};
+    return false;
 }
 
-// Builds a new, empty store beside file under a name of this process, without syncs, then makes
-// it durable and puts it in place in one rename: a kill at any moment leaves either no store or a
-// whole one, and creating it costs two fsyncs instead of SQLite's six for a new file switched to
-// WAL. True when this one was put in place, false when another process put its own there first.
-Expected<bool> createStoreFile(const std::string& file)
+// Builds a new store holding its first value beside file, under a name of this process, with no
+// journal and no syncs, marks it a WAL store (the header's format versions, bytes 18 and 19, at 2),
+// makes it durable and puts it in place in one rename: a kill at any moment leaves either no store
+// or a whole one, and the first write costs two fsyncs instead of the eight SQLite spends on a new
+// file, its switch to WAL and a new log. True when this one was put in place, false when another
+// process put its own there first (the value is then not written).
+Expected<bool> createStoreFile(const std::string& file, std::string_view key, std::int64_t value)
 {
     const std::string draft = file + ".new-" + std::to_string(::getpid());
-    removeFiles(draft);  // left by a process with this number that was killed here
+    ::unlink(draft.c_str());  // left by a process with this number that was killed here
     sqlite3* db = nullptr;
     OpenFailure failure;
     if (sqlite3_open_v2(draft.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK)
         failure = {SQLITE_CANTOPEN, db ? sqlite3_errmsg(db) : "out of memory"};
     else
-        (void)(exec(db, "PRAGMA synchronous=OFF", failure) && exec(db, "PRAGMA journal_mode=WAL", failure) &&
-               exec(db, kCreateTable, failure));
-    // The last connection to close folds the log into the file and removes it.
+        (void)(exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN", failure) &&
+               exec(db, kCreateTable, failure) && insertFirstValue(db, key, value, failure) && exec(db, "COMMIT", failure));
     if (sqlite3_close_v2(db) != SQLITE_OK && failure.code == SQLITE_OK)
         failure = {SQLITE_IOERR, "cannot close it"};
-    if (failure.code == SQLITE_OK && !syncPath(draft, O_RDWR))
-        failure = {SQLITE_IOERR, std::string("cannot sync it: ") + std::strerror(errno)};
+    if (failure.code == SQLITE_OK) {
+        static constexpr char kWalVersions[] = {2, 2};
+        const int fd = retryOnInterrupt([&] { return ::open(draft.c_str(), O_RDWR | O_CLOEXEC); });
+        if (fd < 0 || ::pwrite(fd, kWalVersions, sizeof kWalVersions, 18) != sizeof kWalVersions ||
+            retryOnInterrupt([&] { return ::fsync(fd); }) != 0)
+            failure = {SQLITE_IOERR, std::string("cannot write it: ") + std::strerror(errno)};
+        if (fd >= 0)
+            ::close(fd);
+    }
     bool placed = false;
     if (failure.code == SQLITE_OK) {
         placed = renameNoReplace(draft, file);
         if (!placed && errno != EEXIST)
             failure = {SQLITE_CANTOPEN, std::string("cannot put it in place: ") + std::strerror(errno)};
     }
-    removeFiles(draft);
+    if (!placed)
+        ::unlink(draft.c_str());
     if (failure.code != SQLITE_OK)
         return makeError(failure.reason);
     if (placed) {
@@ -481,11 +521,11 @@ std::optional<std::int64_t> UserDefaults::objectForKey(std::string_view key) con
     return value;
 }
 
-Expected<void> UserDefaults::createFile()
+Expected<bool> UserDefaults::createFile(std::string_view key, std::int64_t value)
 {
-    auto placed = createStoreFile(file_.string());
+    auto placed = createStoreFile(file_.string(), key, value);
     if (!placed)
-        return tl::unexpected(placed.error());
+        return placed;
     Connection connection;
     OpenFailure failure;
     // Another process's store may still have to be switched to WAL.
@@ -495,7 +535,7 @@ Expected<void> UserDefaults::createFile()
     select_ = connection.select;
     upsert_ = connection.upsert;
     remove_ = connection.remove;
-    return {};
+    return *placed;
 }
 
 Expected<void> UserDefaults::write(std::string_view key, std::optional<std::int64_t> value)
@@ -519,7 +559,12 @@ Expected<void> UserDefaults::write(std::string_view key, std::optional<std::int6
             cacheValue(key, value);
             return {};
         }
-        if (auto created = createFile(); !created)
+        auto created = createFile(key, *value);
+        if (created && *created) {
+            cacheValue(key, value);
+            return {};
+        }
+        if (!created)
             readOnlyReason_ = "cannot create it: " + created.error().message;
     }
     if (!readOnlyReason_.empty()) {

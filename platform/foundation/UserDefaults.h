@@ -62,7 +62,8 @@ private:
     // Under mutex_.
     void cacheValue(std::string_view key, std::optional<std::int64_t> value);
     Expected<void> write(std::string_view key, std::optional<std::int64_t> value);
-    Expected<void> createFile();
+    // Makes the missing file with key's value in it; false when another process made it first.
+    Expected<bool> createFile(std::string_view key, std::int64_t value);
 
     std::filesystem::path file_;
     mutable std::mutex mutex_;
