@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -359,8 +360,10 @@ bool insertFirstValue(sqlite3* db, std::string_view key, std::int64_t value, Ope
 // process put its own there first (the value is then not written).
 Expected<bool> createStoreFile(const std::string& file, std::string_view key, std::int64_t value)
 {
-    const std::string draft = file + ".new-" + std::to_string(::getpid());
-    ::unlink(draft.c_str());  // left by a process with this number that was killed here
+    // Unique to this store and process; removes what a killed process with this number left.
+    static std::atomic<unsigned> drafts{0};
+    const std::string draft = file + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(++drafts);
+    ::unlink(draft.c_str());
     sqlite3* db = nullptr;
     OpenFailure failure;
     if (sqlite3_open_v2(draft.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
@@ -412,11 +415,8 @@ Expected<std::unique_ptr<UserDefaults>> UserDefaults::open(const std::filesystem
     const std::string location = file.string();
     const Inspection found = inspectFile(location);
     std::unique_ptr<UserDefaults> store(new UserDefaults(file));
-    auto adopt = [&store](Connection& connection) {
-        store->db_ = connection.db;
-        store->select_ = connection.select;
-        store->upsert_ = connection.upsert;
-        store->remove_ = connection.remove;
+    auto adopt = [&store](const Connection& connection) {
+        store->setConnection(connection.db, connection.select, connection.upsert, connection.remove);
     };
 
     if (found.kind == Inspection::Kind::Absent)
@@ -504,7 +504,8 @@ std::optional<std::int64_t> UserDefaults::objectForKey(std::string_view key) con
     if (auto cached = cache_.find(key); cached != cache_.end())
         return cached->second;
     std::optional<std::int64_t> value;
-    // No statement: kept in memory, not created yet, or no table in a read-only store.
+    // No statement: kept in memory, made by this process (all it holds is cached), or no table in a
+    // read-only store.
     if (select_) {
         StatementReset reset{select_};
         bindKey(select_, key);
@@ -521,21 +522,12 @@ std::optional<std::int64_t> UserDefaults::objectForKey(std::string_view key) con
     return value;
 }
 
-Expected<bool> UserDefaults::createFile(std::string_view key, std::int64_t value)
+void UserDefaults::setConnection(sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* upsert, sqlite3_stmt* remove)
 {
-    auto placed = createStoreFile(file_.string(), key, value);
-    if (!placed)
-        return placed;
-    Connection connection;
-    OpenFailure failure;
-    // Another process's store may still have to be switched to WAL.
-    if (!openConnection(file_.string(), Access::ReadWrite, *placed, connection, failure))
-        return makeError(failure.reason);
-    db_ = connection.db;
-    select_ = connection.select;
-    upsert_ = connection.upsert;
-    remove_ = connection.remove;
-    return *placed;
+    db_ = db;
+    select_ = select;
+    upsert_ = upsert;
+    remove_ = remove;
 }
 
 Expected<void> UserDefaults::write(std::string_view key, std::optional<std::int64_t> value)
@@ -553,19 +545,30 @@ Expected<void> UserDefaults::write(std::string_view key, std::optional<std::int6
         cacheValue(key, value);
         return {};
     }
-    if (!db_ && readOnlyReason_.empty()) {
+    if (!db_ && readOnlyReason_.empty() && !fileMade_) {
         // Removing from a store that does not exist yet leaves nothing to make.
         if (!value) {
             cacheValue(key, value);
             return {};
         }
-        auto created = createFile(key, *value);
-        if (created && *created) {
+        auto placed = createStoreFile(file_.string(), key, *value);
+        if (placed && *placed) {
+            // All it holds is in the cache now: reads need no connection, the next write opens one.
+            fileMade_ = true;
             cacheValue(key, value);
             return {};
         }
-        if (!created)
-            readOnlyReason_ = "cannot create it: " + created.error().message;
+        if (!placed)
+            readOnlyReason_ = "cannot create it: " + placed.error().message;
+    }
+    if (!db_ && readOnlyReason_.empty()) {
+        // Made by this process, or by another one first, which may still have to switch to WAL.
+        Connection connection;
+        OpenFailure failure;
+        if (openConnection(file_.string(), Access::ReadWrite, fileMade_, connection, failure))
+            setConnection(connection.db, connection.select, connection.upsert, connection.remove);
+        else
+            readOnlyReason_ = failure.reason;
     }
     if (!readOnlyReason_.empty()) {
         // The file keeps what it holds; this process goes on with the value it was given.

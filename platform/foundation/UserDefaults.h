@@ -62,15 +62,16 @@ private:
     // Under mutex_.
     void cacheValue(std::string_view key, std::optional<std::int64_t> value);
     Expected<void> write(std::string_view key, std::optional<std::int64_t> value);
-    // Makes the missing file with key's value in it; false when another process made it first.
-    Expected<bool> createFile(std::string_view key, std::int64_t value);
+    void setConnection(sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* upsert, sqlite3_stmt* remove);
 
     std::filesystem::path file_;
     mutable std::mutex mutex_;
-    // Null for a store kept in memory, and for one whose file is not created yet.
+    // Null for a store kept in memory, and for one whose file is not created or not opened yet.
     sqlite3* db_ = nullptr;
     // Why writes are refused; empty while they are allowed.
     std::string readOnlyReason_;
+    // The file was missing at open() and this process made it; not yet opened by SQLite.
+    bool fileMade_ = false;
     // Values read or written so far, as NSUserDefaults keeps them: this process is the store's
     // only writer, so a read after the first needs no query. nullopt records an absent key.
     struct KeyHash {
