@@ -2,8 +2,8 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/ClassRegistry.h"
-#include "platform/foundation/FileName.h"
 #include "platform/foundation/FileDescriptor.h"
+#include "platform/foundation/FileName.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/uikit/LaunchParameters.h"
