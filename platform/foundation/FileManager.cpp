@@ -1,5 +1,6 @@
 #include "platform/foundation/FileManager.h"
 
+#include "platform/foundation/FileName.h"
 #include "platform/foundation/Sandbox.h"
 
 #include <cerrno>
@@ -491,8 +492,7 @@ Expected<void> FileManager::removeItemAtURL(const URL& url) const
 
 std::optional<URL> FileManager::containerURLForSecurityApplicationGroupIdentifier(std::string_view groupIdentifier) const
 {
-    if (groupIdentifier.empty() || groupIdentifier == "." || groupIdentifier == ".." ||
-        groupIdentifier.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+    if (!isSafeFileName(groupIdentifier))
         return std::nullopt;
     auto container = Sandbox::current().container;
     if (container.empty())

@@ -1,12 +1,14 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileName.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/StandardInstances.h"
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,11 +20,21 @@
 namespace foundation {
 namespace {
 
+struct OpenFailure {
+    int code = SQLITE_OK;
+    std::string reason;
+};
+
+// How a connection may use the file. Immutable reads it without locks and without making a -wal
+// or -shm file beside it: for a store that this process cannot write.
+enum class Access { ReadWrite, ReadOnly, Immutable };
+
 struct Connection {
     sqlite3* db = nullptr;
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
+    bool readOnly = false;
 
     void close()
     {
@@ -33,14 +45,6 @@ struct Connection {
         *this = {};
     }
 };
-
-struct OpenFailure {
-    int code;
-    std::string reason;
-};
-
-// One connection per store, used under the store's own mutex: SQLite's locking is not needed.
-constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
 
 bool exec(sqlite3* db, const char* sql, OpenFailure& failure)
 {
@@ -62,28 +66,134 @@ bool prepare(sqlite3* db, const char* sql, sqlite3_stmt** statement, OpenFailure
     return false;
 }
 
-// Opens, configures and checks the database at location. SQLite opens files lazily, so the schema
-// is read here: a file that is not a database fails now rather than at the first read.
-bool openConnection(const std::string& location, Connection& out, OpenFailure& failure)
+bool isMissingTable(const OpenFailure& failure)
 {
+    return failure.code == SQLITE_ERROR && failure.reason.starts_with("no such table");
+}
+
+constexpr char kCreateTable[] = "CREATE TABLE IF NOT EXISTS defaults (key TEXT PRIMARY KEY, value INTEGER)";
+
+// SQLite sizes itself for many connections and large databases; the defaults store is one small
+// connection (a process rarely holds more) on a database of a few pages. A small lookaside, a page
+// cache allocated once and no memory statistics spare its start-up a few dozen allocations and
+// page faults. Once, before SQLite's first use; where another part of the process used SQLite
+// first, the calls fail and SQLite keeps its defaults.
+void configureSqlite()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        constexpr int kPageSize = 4096;
+        constexpr int kCachedPages = 8;
+        int pageHeader = 0;
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 128, 32);
+        if (sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &pageHeader) == SQLITE_OK)
+            sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, kPageSize + pageHeader, kCachedPages);
+    });
+}
+
+// The log of a process that did not close its store (the standard store never does) is read
+// whole by the next one to open it, and SQLite's own checkpoint leaves it at full length for the
+// next process to count again, up to thousands of frames a launch. Instead, once the log holds a
+// few dozen frames, it is checkpointed and emptied: a few fsyncs every few dozen writes, and
+// short recovery at every launch. Runs after a commit; a busy store is tried again next time.
+int emptyLongLog(void*, sqlite3* db, const char*, int frames)
+{
+    constexpr int kFramesBeforeCheckpoint = 32;
+    if (frames >= kFramesBeforeCheckpoint)
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
+// "file:" URI for path, for the immutable flag: the URI's own characters are escaped.
+std::string immutableURI(const std::string& path)
+{
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// Opens and checks the database at location. The schema is read by the first statement, so a file
+// that is not a database fails here rather than at the first read. walHeader: the file's header
+// already says WAL, so the journal mode need not be set again. Read-write fails with
+// SQLITE_READONLY for a store that cannot be written (file mode, read-only file system, a journal
+// that cannot become WAL).
+bool openConnection(const std::string& location, Access access, bool walHeader, Connection& out, OpenFailure& failure)
+{
+    // One connection per store, used under the store's own mutex: SQLite's locking is not needed.
+    int flags = SQLITE_OPEN_NOMUTEX;
+    std::string name = location;
+    switch (access) {
+    case Access::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    case Access::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    case Access::Immutable:
+        flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        name = immutableURI(location);
+        break;
+    }
     Connection connection;
-    const int rc = sqlite3_open_v2(location.c_str(), &connection.db, kOpenFlags, nullptr);
+    const int rc = sqlite3_open_v2(name.c_str(), &connection.db, flags, nullptr);
     if (rc != SQLITE_OK) {
         failure = {rc, connection.db ? sqlite3_errmsg(connection.db) : sqlite3_errstr(rc)};
         connection.close();
         return false;
     }
     sqlite3_busy_timeout(connection.db, 5000);
-    const bool ready = exec(connection.db, "SELECT count(*) FROM sqlite_schema", failure) &&
-                       exec(connection.db, "PRAGMA journal_mode=WAL", failure) &&
-                       exec(connection.db, "PRAGMA synchronous=NORMAL", failure) &&
-                       exec(connection.db, "CREATE TABLE IF NOT EXISTS defaults (key TEXT PRIMARY KEY, value INTEGER)", failure) &&
-                       prepare(connection.db, "SELECT value FROM defaults WHERE key = ?1", &connection.select, failure) &&
-                       prepare(connection.db,
-                               "INSERT INTO defaults (key, value) VALUES (?1, ?2) "
-                               "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                               &connection.upsert, failure) &&
-                       prepare(connection.db, "DELETE FROM defaults WHERE key = ?1", &connection.remove, failure);
+    connection.readOnly = access != Access::ReadWrite;
+
+    bool ready = true;
+    // SQLite opens a file it may not write read-only, without an error.
+    if (!connection.readOnly && sqlite3_db_readonly(connection.db, "main") == 1) {
+        failure = {SQLITE_READONLY, "opened read-only: no permission to write, or a read-only file system"};
+        ready = false;
+    }
+    if (ready && !connection.readOnly && !walHeader) {
+        sqlite3_stmt* mode = nullptr;
+        ready = prepare(connection.db, "PRAGMA journal_mode=WAL", &mode, failure);
+        if (ready) {
+            const int step = sqlite3_step(mode);
+            const unsigned char* text = step == SQLITE_ROW ? sqlite3_column_text(mode, 0) : nullptr;
+            if (step != SQLITE_ROW) {
+                failure = {step, sqlite3_errmsg(connection.db)};
+                ready = false;
+            } else if (!text || std::strcmp(reinterpret_cast<const char*>(text), "wal") != 0) {
+                // A rollback-journal store in a folder that admits no -wal file.
+                failure = {SQLITE_READONLY, "its journal cannot be switched to WAL"};
+                ready = false;
+            }
+        }
+        sqlite3_finalize(mode);
+    }
+    ready = ready && (connection.readOnly || exec(connection.db, "PRAGMA synchronous=NORMAL", failure));
+    if (ready && !connection.readOnly)
+        sqlite3_wal_hook(connection.db, emptyLongLog, nullptr);
+    if (ready && !prepare(connection.db, "SELECT value FROM defaults WHERE key = ?1", &connection.select, failure)) {
+        if (!isMissingTable(failure))
+            ready = false;
+        // Without the table a read-only store reads as empty; a writable one gets it now.
+        else if (!connection.readOnly)
+            ready = exec(connection.db, kCreateTable, failure) &&
+                    prepare(connection.db, "SELECT value FROM defaults WHERE key = ?1", &connection.select, failure);
+    }
+    if (ready && !connection.readOnly) {
+        ready = prepare(connection.db,
+                        "INSERT INTO defaults (key, value) VALUES (?1, ?2) "
+                        "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                        &connection.upsert, failure) &&
+                prepare(connection.db, "DELETE FROM defaults WHERE key = ?1", &connection.remove, failure);
+    }
     if (!ready) {
         connection.close();
         return false;
@@ -92,43 +202,86 @@ bool openConnection(const std::string& location, Connection& out, OpenFailure& f
     return true;
 }
 
-// Failures that say the file itself is unusable. A busy or locked database belongs to another
-// connection and a full disk is no fault of the file: those are never moved aside.
+// Failures that show the file itself is unusable as a database. Permission, read-only, busy,
+// locked, full-disk and I/O failures are no fault of the file: those never move it.
 bool isDamage(int code)
 {
-    switch (code & 0xFF) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_READONLY:
-        return true;
-    default:
-        return false;
-    }
+    const int primary = code & 0xFF;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-// Looks at an existing file before SQLite does: given a file that is not a database, SQLite may
-// delete its -wal companion, which is to be kept aside untouched with it. Nullopt when the file
-// is absent, empty (SQLite makes that a new database) or starts as a database does.
-std::optional<OpenFailure> inspectExistingFile(const std::string& file)
+int retryOnInterrupt(auto call)
 {
-    static constexpr char kHeader[] = "SQLite format 3";  // with its NUL: the first 16 bytes
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    int rc;
+    do {
+        rc = call();
+    } while (rc < 0 && errno == EINTR);
+    return rc;
+}
+
+const char* fileKind(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "not a regular file";
+}
+
+// What lies at the store's path, found without blocking (O_NONBLOCK: a FIFO would hold open() or
+// read() forever) and following links as SQLite does.
+struct Inspection {
+    enum class Kind { Absent, Empty, Database, NotADatabase, Unusable };
+    Kind kind = Kind::Absent;
+    bool walHeader = false;
+    std::string reason;
+};
+
+Inspection inspectFile(const std::string& file)
+{
+    using Kind = Inspection::Kind;
+    const int fd = retryOnInterrupt([&] { return ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
     if (fd < 0) {
-        if (errno == ENOENT)
-            return std::nullopt;
-        return OpenFailure{SQLITE_CANTOPEN, std::strerror(errno)};
+        const int error = errno;
+        struct stat info;
+        if (error == ENOENT && ::lstat(file.c_str(), &info) == 0)
+            return {Kind::Unusable, false, "a link to nothing"};
+        if (error == ENOENT) {
+            // The folder must exist for the store to be made at the first write.
+            const auto folder = std::filesystem::path(file).parent_path();
+            if (::stat(folder.empty() ? "." : folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+                return {Kind::Absent, false, {}};
+            return {Kind::Unusable, false, "its folder does not exist"};
+        }
+        return {Kind::Unusable, false, std::strerror(error)};
     }
-    char header[sizeof kHeader] = {};
-    const ssize_t length = ::read(fd, header, sizeof header);
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return {Kind::Unusable, false, std::strerror(error)};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return {Kind::Unusable, false, fileKind(info.st_mode)};
+    }
+    // The 16-byte magic string, and the format's write and read versions (2 and 2 for WAL).
+    static constexpr char kMagic[] = "SQLite format 3";  // with its NUL: the first 16 bytes
+    unsigned char header[20] = {};
+    const ssize_t length = retryOnInterrupt([&] { return static_cast<int>(::read(fd, header, sizeof header)); });
     const int error = errno;
     ::close(fd);
     if (length < 0)
-        return OpenFailure{SQLITE_CANTOPEN, std::strerror(error)};
-    if (length == 0 || std::memcmp(header, kHeader, sizeof header) == 0)
-        return std::nullopt;
-    return OpenFailure{SQLITE_NOTADB, "file is not a database"};
+        return {Kind::Unusable, false, std::strerror(error)};
+    if (length == 0)
+        return {Kind::Empty, false, {}};
+    if (static_cast<std::size_t>(length) < sizeof kMagic || std::memcmp(header, kMagic, sizeof kMagic) != 0)
+        return {Kind::NotADatabase, false, "file is not a database"};
+    return {Kind::Database, length == sizeof header && header[18] == 2 && header[19] == 2, {}};
 }
 
 bool exists(const std::string& file)
@@ -174,51 +327,138 @@ Expected<std::string> moveAside(const std::string& file)
     return makeError("cannot move it aside: too many damaged copies next to it");
 }
 
+bool syncPath(const std::string& path, int flags)
+{
+    const int fd = retryOnInterrupt([&] { return ::open(path.c_str(), flags | O_CLOEXEC); });
+    if (fd < 0)
+        return false;
+    const bool synced = retryOnInterrupt([&] { return ::fsync(fd); }) == 0;
+    ::close(fd);
+    return synced;
+}
+
+bool insertFirstValue(sqlite3* db, std::string_view key, std::int64_t value, OpenFailure& failure)
+{
+    sqlite3_stmt* insert = nullptr;
+    if (!prepare(db, "INSERT INTO defaults (key, value) VALUES (?1, ?2)", &insert, failure))
+        return false;
+    sqlite3_bind_text(insert, 1, key.empty() ? "" : key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(insert, 2, value);
+    const int rc = sqlite3_step(insert);
+    sqlite3_finalize(insert);
+    if (rc == SQLITE_DONE)
+        return true;
+    failure = {rc, sqlite3_errmsg(db)};
+    return false;
+}
+
+// Builds a new store holding its first value beside file, under a name of this process, with no
+// journal and no syncs, marks it a WAL store (the header's format versions, bytes 18 and 19, at 2),
+// makes it durable and puts it in place in one rename: a kill at any moment leaves either no store
+// or a whole one, and the first write costs two fsyncs instead of the eight SQLite spends on a new
+// file, its switch to WAL and a new log. True when this one was put in place, false when another
+// process put its own there first (the value is then not written).
+Expected<bool> createStoreFile(const std::string& file, std::string_view key, std::int64_t value)
+{
+    // Unique to this store and process; removes what a killed process with this number left.
+    static std::atomic<unsigned> drafts{0};
+    const std::string draft = file + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(++drafts);
+    ::unlink(draft.c_str());
+    sqlite3* db = nullptr;
+    OpenFailure failure;
+    if (sqlite3_open_v2(draft.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK)
+        failure = {SQLITE_CANTOPEN, db ? sqlite3_errmsg(db) : "out of memory"};
+    else
+        (void)(exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN", failure) &&
+               exec(db, kCreateTable, failure) && insertFirstValue(db, key, value, failure) && exec(db, "COMMIT", failure));
+    if (sqlite3_close_v2(db) != SQLITE_OK && failure.code == SQLITE_OK)
+        failure = {SQLITE_IOERR, "cannot close it"};
+    if (failure.code == SQLITE_OK) {
+        static constexpr char kWalVersions[] = {2, 2};
+        const int fd = retryOnInterrupt([&] { return ::open(draft.c_str(), O_RDWR | O_CLOEXEC); });
+        if (fd < 0 || ::pwrite(fd, kWalVersions, sizeof kWalVersions, 18) != sizeof kWalVersions ||
+            retryOnInterrupt([&] { return ::fsync(fd); }) != 0)
+            failure = {SQLITE_IOERR, std::string("cannot write it: ") + std::strerror(errno)};
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool placed = false;
+    if (failure.code == SQLITE_OK) {
+        placed = renameNoReplace(draft, file);
+        if (!placed && errno != EEXIST)
+            failure = {SQLITE_CANTOPEN, std::string("cannot put it in place: ") + std::strerror(errno)};
+    }
+    if (!placed)
+        ::unlink(draft.c_str());
+    if (failure.code != SQLITE_OK)
+        return makeError(failure.reason);
+    if (placed) {
+        const auto folder = std::filesystem::path(file).parent_path();
+        syncPath(folder.empty() ? "." : folder.string(), O_RDONLY | O_DIRECTORY);
+    }
+    return placed;
+}
+
 } // namespace
 
-UserDefaults::UserDefaults(std::filesystem::path file, sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* upsert,
-                           sqlite3_stmt* remove)
-    : file_(std::move(file)), db_(db), select_(select), upsert_(upsert), remove_(remove)
-{
-}
+UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {}
 
 UserDefaults::~UserDefaults()
 {
-    Connection{db_, select_, upsert_, remove_}.close();
+    Connection{db_, select_, upsert_, remove_, false}.close();
 }
 
 Expected<std::unique_ptr<UserDefaults>> UserDefaults::open(const std::filesystem::path& file)
 {
+    configureSqlite();
     const std::string location = file.string();
-    Connection connection;
-    OpenFailure failure{};
-    if (auto problem = inspectExistingFile(location))
-        failure = *problem;
-    else if (openConnection(location, connection, failure))
-        return std::unique_ptr<UserDefaults>(new UserDefaults(file, connection.db, connection.select, connection.upsert, connection.remove));
+    const Inspection found = inspectFile(location);
+    std::unique_ptr<UserDefaults> store(new UserDefaults(file));
+    auto adopt = [&store](const Connection& connection) {
+        store->setConnection(connection.db, connection.select, connection.upsert, connection.remove);
+    };
 
-    const std::string problem = "UserDefaults: " + location + " cannot be opened (" + failure.reason + ")";
-    if (!isDamage(failure.code) || !exists(location))
-        return makeError(problem);
+    if (found.kind == Inspection::Kind::Absent)
+        return store;
+    const std::string problem = "UserDefaults: " + location + " cannot be opened (";
+    if (found.kind == Inspection::Kind::Unusable)
+        return makeError(problem + found.reason + ")");
+
+    OpenFailure failure{SQLITE_NOTADB, found.reason};
+    Connection connection;
+    if (found.kind != Inspection::Kind::NotADatabase) {
+        if (openConnection(location, Access::ReadWrite, found.walHeader, connection, failure)) {
+            adopt(connection);
+            return store;
+        }
+    }
+
+    if (!isDamage(failure.code)) {
+        // The file stays as it is: read what it holds. With no log beside it the file holds every
+        // change, and is read without locks or a shared-memory index, which a reader would
+        // otherwise create beside it (or fail to, in a folder the app may not write).
+        OpenFailure readFailure;
+        const Access access = exists(location + "-wal") ? Access::ReadOnly : Access::Immutable;
+        if (!openConnection(location, access, true, connection, readFailure))
+            return makeError(problem + failure.reason + ")");
+        adopt(connection);
+        store->readOnlyReason_ = failure.reason;
+        NSLog("UserDefaults: " + location + " cannot be written (" + failure.reason +
+              "); reading it as it stands, changes stay in memory for this run");
+        return store;
+    }
 
     auto movedTo = moveAside(location);
     if (!movedTo)
-        return makeError(problem + "; " + movedTo.error().message);
-    OpenFailure freshFailure{};
-    if (!openConnection(location, connection, freshFailure))
-        return makeError(problem + "; moved it aside to " + *movedTo + ", but a fresh store cannot be created either (" +
-                         freshFailure.reason + ")");
-    NSLog(problem + "; moved it aside to " + *movedTo + " and started a fresh store");
-    return std::unique_ptr<UserDefaults>(new UserDefaults(file, connection.db, connection.select, connection.upsert, connection.remove));
+        return makeError(problem + failure.reason + "); " + movedTo.error().message);
+    NSLog(problem + failure.reason + "); moved it aside to " + *movedTo + " and started a fresh store");
+    return store;
 }
 
-Expected<std::unique_ptr<UserDefaults>> UserDefaults::openInMemory()
+std::unique_ptr<UserDefaults> UserDefaults::inMemory()
 {
-    Connection connection;
-    OpenFailure failure{};
-    if (!openConnection(":memory:", connection, failure))
-        return makeError("an in-memory store cannot be created (" + failure.reason + ")");
-    return std::unique_ptr<UserDefaults>(new UserDefaults({}, connection.db, connection.select, connection.upsert, connection.remove));
+    return std::unique_ptr<UserDefaults>(new UserDefaults({}));
 }
 
 std::int64_t UserDefaults::integerForKey(std::string_view key) const
@@ -263,48 +503,101 @@ std::optional<std::int64_t> UserDefaults::objectForKey(std::string_view key) con
     std::lock_guard lock(mutex_);
     if (auto cached = cache_.find(key); cached != cache_.end())
         return cached->second;
-    StatementReset reset{select_};
-    bindKey(select_, key);
-    const int rc = sqlite3_step(select_);
     std::optional<std::int64_t> value;
-    if (rc == SQLITE_ROW) {
-        value = sqlite3_column_type(select_, 0) == SQLITE_INTEGER ? sqlite3_column_int64(select_, 0) : 0;
-    } else if (rc != SQLITE_DONE) {
-        // Not cached: the next read asks the database again.
-        NSLog("UserDefaults: cannot read \"" + std::string(key) + "\" from " + where(file_) + ": " + sqlite3_errmsg(db_));
-        return std::nullopt;
+    // No statement: kept in memory, made by this process (all it holds is cached), or no table in a
+    // read-only store.
+    if (select_) {
+        StatementReset reset{select_};
+        bindKey(select_, key);
+        const int rc = sqlite3_step(select_);
+        if (rc == SQLITE_ROW) {
+            value = sqlite3_column_type(select_, 0) == SQLITE_INTEGER ? sqlite3_column_int64(select_, 0) : 0;
+        } else if (rc != SQLITE_DONE) {
+            // Not cached: the next read asks the database again.
+            NSLog("UserDefaults: cannot read \"" + std::string(key) + "\" from " + where(file_) + ": " + sqlite3_errmsg(db_));
+            return std::nullopt;
+        }
     }
     cache_.emplace(std::string(key), value);
     return value;
 }
 
-Expected<void> UserDefaults::setIntegerForKey(std::int64_t value, std::string_view key)
+void UserDefaults::setConnection(sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* upsert, sqlite3_stmt* remove)
 {
-    std::lock_guard lock(mutex_);
-    StatementReset reset{upsert_};
-    bindKey(upsert_, key);
-    sqlite3_bind_int64(upsert_, 2, value);
-    if (sqlite3_step(upsert_) == SQLITE_DONE) {
+    db_ = db;
+    select_ = select;
+    upsert_ = upsert;
+    remove_ = remove;
+}
+
+Expected<void> UserDefaults::write(std::string_view key, std::optional<std::int64_t> value)
+{
+    const char* const action = value ? "save" : "remove";
+    const char* const preposition = value ? "in" : "from";
+    auto fail = [&](const std::string& reason) -> Expected<void> {
+        const std::string message = "UserDefaults: cannot " + std::string(action) + " \"" + std::string(key) + "\" " +
+                                    preposition + " " + where(file_) + ": " + reason;
+        NSLog(message);
+        return makeError(message);
+    };
+
+    if (file_.empty()) {
         cacheValue(key, value);
         return {};
     }
-    const std::string message = "UserDefaults: cannot save \"" + std::string(key) + "\" in " + where(file_) + ": " + sqlite3_errmsg(db_);
-    NSLog(message);
-    return makeError(message);
+    if (!db_ && readOnlyReason_.empty() && !fileMade_) {
+        // Removing from a store that does not exist yet leaves nothing to make.
+        if (!value) {
+            cacheValue(key, value);
+            return {};
+        }
+        auto placed = createStoreFile(file_.string(), key, *value);
+        if (placed && *placed) {
+            // All it holds is in the cache now: reads need no connection, the next write opens one.
+            fileMade_ = true;
+            cacheValue(key, value);
+            return {};
+        }
+        if (!placed)
+            readOnlyReason_ = "cannot create it: " + placed.error().message;
+    }
+    if (!db_ && readOnlyReason_.empty()) {
+        // Made by this process, or by another one first, which may still have to switch to WAL.
+        Connection connection;
+        OpenFailure failure;
+        if (openConnection(file_.string(), Access::ReadWrite, fileMade_, connection, failure))
+            setConnection(connection.db, connection.select, connection.upsert, connection.remove);
+        else
+            readOnlyReason_ = failure.reason;
+    }
+    if (!readOnlyReason_.empty()) {
+        // The file keeps what it holds; this process goes on with the value it was given.
+        cacheValue(key, value);
+        return fail("the store is read-only (" + readOnlyReason_ + ")");
+    }
+
+    sqlite3_stmt* statement = value ? upsert_ : remove_;
+    StatementReset reset{statement};
+    bindKey(statement, key);
+    if (value)
+        sqlite3_bind_int64(statement, 2, *value);
+    if (sqlite3_step(statement) == SQLITE_DONE) {
+        cacheValue(key, value);
+        return {};
+    }
+    return fail(sqlite3_errmsg(db_));
+}
+
+Expected<void> UserDefaults::setIntegerForKey(std::int64_t value, std::string_view key)
+{
+    std::lock_guard lock(mutex_);
+    return write(key, value);
 }
 
 Expected<void> UserDefaults::removeObjectForKey(std::string_view key)
 {
     std::lock_guard lock(mutex_);
-    StatementReset reset{remove_};
-    bindKey(remove_, key);
-    if (sqlite3_step(remove_) == SQLITE_DONE) {
-        cacheValue(key, std::nullopt);
-        return {};
-    }
-    const std::string message = "UserDefaults: cannot remove \"" + std::string(key) + "\" from " + where(file_) + ": " + sqlite3_errmsg(db_);
-    NSLog(message);
-    return makeError(message);
+    return write(key, std::nullopt);
 }
 
 namespace {
@@ -331,8 +624,14 @@ UserDefaults& UserDefaults::standardUserDefaults()
         return *slot.instance;
 
     const auto& container = Sandbox::current().container;
-    if (!container.empty()) {
-        std::string name = Bundle::mainBundle().objectForInfoDictionaryKey("CFBundleIdentifier").value_or("");
+    if (container.empty()) {
+        NSLog("UserDefaults: the sandbox has no container; keeping user defaults in memory only");
+    } else if (auto name = Bundle::mainBundle().objectForInfoDictionaryKey("CFBundleIdentifier").value_or("");
+               !name.empty() && !isSafeFileName(name)) {
+        // Not echoed: the identifier is outside text and may hold anything.
+        NSLog("UserDefaults: the bundle identifier cannot name a file in Library/Preferences; keeping user defaults in "
+              "memory only");
+    } else {
         if (name.empty())
             name = "defaults";
         auto opened = open(container / "Library" / "Preferences" / (name + ".sqlite"));
@@ -341,16 +640,8 @@ UserDefaults& UserDefaults::standardUserDefaults()
             return *slot.instance;
         }
         NSLog(opened.error().message + "; keeping user defaults in memory only");
-    } else {
-        NSLog("UserDefaults: the sandbox has no container; keeping user defaults in memory only");
     }
-    auto memory = openInMemory();
-    if (!memory) {
-        // Nothing is left to fall back on; running on without defaults would hide every write.
-        NSLog("UserDefaults: " + memory.error().message);
-        std::abort();
-    }
-    slot.instance = std::move(*memory);
+    slot.instance = inMemory();
     return *slot.instance;
 }
 

@@ -3,11 +3,15 @@
 // The standard user defaults (NSUserDefaults): integer values under string keys, persisted in a
 // SQLite database in the container's "Library/Preferences/" folder, one table of key and value.
 // Every write is durable once it returns, also if the process is killed right after (WAL journal).
-// Safe from any thread.
+// A store that does not exist yet reads as empty and is created by the first write. Safe from any
+// thread.
 //
-// A database that cannot be opened or is not a database is moved aside untouched (".damaged-N"
-// suffix) for inspection, one error line is logged, and a fresh store is started. When even that
-// fails, the standard store keeps its values in memory (and says so), so that the app still starts.
+// Only a regular file is ever opened. A file shown not to be a database, or corrupt, is moved
+// aside untouched (".damaged-N" suffix) for inspection, one error line is logged, and a fresh
+// store is started. Anything else that stands in the way (no permission to write, a read-only
+// file system, a busy database) leaves the file as it is: the store is then read as it stands and
+// writes stay in memory for this run, each one logged as failed. When the file cannot be read at
+// all, the standard store keeps its values in memory (and says so), so that the app still starts.
 
 #include "platform/foundation/Error.h"
 
@@ -29,11 +33,12 @@ class UserDefaults {
 public:
     // The process-wide store of the current sandbox: "<container>/Library/Preferences/
     // <bundle identifier>.sqlite" ("defaults.sqlite" without one). Built on first use after each
-    // Sandbox::set, which ends the previous one: references do not outlive a set().
+    // Sandbox::set, which ends the previous one: references do not outlive a set(). An identifier
+    // that cannot name a file (see isSafeFileName) keeps the values in memory.
     static UserDefaults& standardUserDefaults();
 
-    // Opens or creates the store at file; the folder must exist. An error when the file can be
-    // neither used nor moved aside.
+    // Opens the store at file, or prepares to create it at the first write; the folder must
+    // exist. An error when the file can be neither read nor moved aside.
     static Expected<std::unique_ptr<UserDefaults>> open(const std::filesystem::path& file);
     ~UserDefaults();
     UserDefaults(const UserDefaults&) = delete;
@@ -43,7 +48,8 @@ public:
     std::int64_t integerForKey(std::string_view key) const;
     // nullopt for an absent key; for tests and tools that need to tell absent from 0.
     std::optional<std::int64_t> objectForKey(std::string_view key) const;
-    // A failed write is logged and reported; the stored value is then unchanged.
+    // A failed write is logged and reported; the stored value is then unchanged, except in a store
+    // that can only be read, which keeps the value for this process.
     Expected<void> setIntegerForKey(std::int64_t value, std::string_view key);
     Expected<void> removeObjectForKey(std::string_view key);
 
@@ -51,15 +57,21 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
-    UserDefaults(std::filesystem::path file, sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* upsert,
-                 sqlite3_stmt* remove);
-    static Expected<std::unique_ptr<UserDefaults>> openInMemory();
+    explicit UserDefaults(std::filesystem::path file);
+    static std::unique_ptr<UserDefaults> inMemory();
     // Under mutex_.
     void cacheValue(std::string_view key, std::optional<std::int64_t> value);
+    Expected<void> write(std::string_view key, std::optional<std::int64_t> value);
+    void setConnection(sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* upsert, sqlite3_stmt* remove);
 
     std::filesystem::path file_;
     mutable std::mutex mutex_;
-    sqlite3* db_;
+    // Null for a store kept in memory, and for one whose file is not created or not opened yet.
+    sqlite3* db_ = nullptr;
+    // Why writes are refused; empty while they are allowed.
+    std::string readOnlyReason_;
+    // The file was missing at open() and this process made it; not yet opened by SQLite.
+    bool fileMade_ = false;
     // Values read or written so far, as NSUserDefaults keeps them: this process is the store's
     // only writer, so a read after the first needs no query. nullopt records an absent key.
     struct KeyHash {
@@ -67,10 +79,10 @@ private:
         std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
     };
     mutable std::unordered_map<std::string, std::optional<std::int64_t>, KeyHash, std::equal_to<>> cache_;
-    // Prepared once and reused under mutex_.
-    sqlite3_stmt* select_;
-    sqlite3_stmt* upsert_;
-    sqlite3_stmt* remove_;
+    // Prepared once and reused under mutex_; null where the table or the right to write is missing.
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* remove_ = nullptr;
 };
 
 } // namespace foundation

@@ -1,6 +1,7 @@
 #include "platform/uikit/LaunchParameters.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileName.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 
 #include <CLI/CLI.hpp>
@@ -30,18 +31,6 @@ std::filesystem::path userDataDirectory()
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share";
     return std::filesystem::temp_directory_path();
-}
-
-// Identifiers become folder names: keep them to one plain path component.
-bool isSafeFolderName(std::string_view name)
-{
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    for (char c : name) {
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -134,8 +123,8 @@ LaunchParametersResult parseLaunchParameters(int argc, const char* const argv[],
     } else {
         foundation::Bundle bundle(parameters.appBundle);
         auto identifier = bundle.objectForInfoDictionaryKey("CFBundleIdentifier").value_or("app-shell");
-        if (!isSafeFolderName(identifier))
-            return fail("--container: the app bundle's identifier cannot name a folder; give --container");
+        if (!foundation::isSafeFileName(identifier))
+            return fail("--container: the app bundle's identifier cannot name a folder");
         parameters.container = userDataDirectory() / identifier;
     }
     std::filesystem::create_directories(parameters.container, error);

@@ -1,7 +1,9 @@
 #include "platform/uikit/UIApplication.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/FileDescriptor.h"
+#include "platform/foundation/FileName.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/uikit/LaunchParameters.h"
@@ -139,6 +141,15 @@ int UIApplicationMain(int argc, char* argv[], std::optional<std::string> princip
     std::signal(SIGPIPE, SIG_IGN);
 
     foundation::Sandbox::set({parameters.container, parameters.appBundle});
+    // The identifier names the settings store in the container; the main bundle is read here once
+    // for the whole launch. Not echoed: it is outside text.
+    if (auto identifier = foundation::Bundle::mainBundle().objectForInfoDictionaryKey("CFBundleIdentifier");
+        identifier && !identifier->empty() && !foundation::isSafeFileName(*identifier)) {
+        std::fputs("app-shell: the app bundle's identifier cannot name a file: CFBundleIdentifier must be one path "
+                   "component of at most 255 bytes, without control characters\n",
+                   stderr);
+        std::exit(2);
+    }
     UIScreen::mainScreen().setBoundsForDevice(parameters.screen);
     auto& mainQueue = foundation::MainQueue::main();
     // SIGINT and SIGTERM end the main loop like `quit`.

@@ -2,6 +2,7 @@
 // meets: launches killed early, launches that live past the stability delay, a reload inside it,
 // links where the downloaded bundle should be, a damaged store and a removal that fails.
 
+#include "OrdinaryUser.h"
 #include "ShellRun.h"
 
 #include "platform/foundation/UserDefaults.h"
@@ -17,6 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::HasSubstr;
 using testing::Not;
+using testing_support::AsOrdinaryUser;
 using testing_support::ChildProcess;
 using testing_support::Container;
 using testing_support::countOccurrences;
@@ -175,60 +177,6 @@ TEST(CrashLoop, AFolderAtTheBundlePathIsJudgedByItsSize)
     }
 }
 
-// Runs app-shell as an ordinary user: as root, permission bits stop nothing, so the tests that need
-// a file the app cannot read or remove run it as "nobody" (setpriv), on a copy of the program and
-// the sample bundle in a folder that user can reach.
-class AsOrdinaryUser {
-public:
-    AsOrdinaryUser()
-    {
-        if (::geteuid() != 0)
-            return;
-        if (!fs::exists("/usr/bin/setpriv"))
-            return;
-        fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                         fs::perms::others_read | fs::perms::others_exec);
-        fs::copy_file(APP_SHELL_PATH, dir_.path() / "app-shell");
-        fs::copy(SAMPLE_APP_PATH, dir_.path() / "sample");
-        available_ = true;
-        dropPrivileges_ = true;
-    }
-
-    // False when running as root without the means to become another user: the test skips.
-    bool available() const { return available_ || ::geteuid() != 0; }
-    bool asRoot() const { return dropPrivileges_; }
-    std::string embeddedURL() const { return dropPrivileges_ ? fileURL(dir_.path() / "sample" / "main.jsbundle") : kEmbeddedURL; }
-
-    // The container must belong to the user the app runs as, as it does on a device.
-    void handOver(const fs::path& path) const
-    {
-        if (!dropPrivileges_)
-            return;
-        ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
-        for (const auto& entry : fs::recursive_directory_iterator(path))
-            ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0);
-    }
-
-    std::unique_ptr<ChildProcess> launch(const Container& container) const
-    {
-        std::vector<std::string> arguments = {"--container", container.path().string()};
-        if (!dropPrivileges_) {
-            arguments.insert(arguments.end(), {"--app", SAMPLE_APP_PATH});
-            return std::make_unique<ChildProcess>(APP_SHELL_PATH, arguments);
-        }
-        arguments.insert(arguments.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
-                                             (dir_.path() / "app-shell").string()});
-        arguments.insert(arguments.end(), {"--app", (dir_.path() / "sample").string()});
-        return std::make_unique<ChildProcess>("/usr/bin/setpriv", arguments);
-    }
-
-private:
-    static constexpr uid_t kNobody = 65534;
-    testing_support::TempDir dir_;
-    bool available_ = false;
-    bool dropPrivileges_ = false;
-};
-
 TEST(CrashLoop, AFailedRemovalStillResetsTheCounterAndAnswersTheEmbeddedBundle)
 {
     AsOrdinaryUser user;
@@ -265,39 +213,22 @@ TEST(CrashLoop, AFailedRemovalStillResetsTheCounterAndAnswersTheEmbeddedBundle)
 
 TEST(DamagedStore, TheAppStartsOnAFreshStoreAndKeepsTheDamagedFileAside)
 {
+    // Only a file shown not to be a database is moved; StoreFaultTest covers what must stay.
     struct Case {
         const char* name;
-        std::string contents;  // the bytes at the store's path; empty for the cases built below
-        bool selfLink = false;
-        bool unreadable = false;
+        std::string contents;  // the bytes at the store's path
     };
     const Case cases[] = {
         {"not a database", "these are not the droids you are looking for\n"},
         {"a database header over garbage", std::string("SQLite format 3\0", 16) + std::string(4080, '\x5a')},
-        {"a link that loops on itself", "", true},
-        {"a file the app may not read", "private\n", false, true},
     };
-    AsOrdinaryUser user;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.unreadable && !user.available())
-            continue;
         Container container;
         container.placeDownloadedBundle();
-        fs::create_directories(container.preferences());
-        if (c.selfLink)
-            fs::create_symlink(container.store().filename(), container.store());
-        else
-            testing_support::writeFile(container.store(), c.contents);
-        if (c.unreadable) {
-            user.handOver(container.path());
-            if (user.asRoot()) {
-                ASSERT_EQ(::chown(container.store().c_str(), 0, 0), 0);
-            }
-            fs::permissions(container.store(), fs::perms::none);
-        }
+        testing_support::writeFile(container.store(), c.contents);
 
-        auto app = c.unreadable ? user.launch(container) : container.launch();
+        auto app = container.launch();
         const auto event = nextBundleEvent(*app);
         app->kill(SIGKILL);
         app->wait(kRunTimeout);
@@ -307,13 +238,7 @@ TEST(DamagedStore, TheAppStartsOnAFreshStoreAndKeepsTheDamagedFileAside)
         const std::string& log = app->standardError();
         EXPECT_EQ(countOccurrences(log, "UserDefaults:"), 1u) << log;
         EXPECT_THAT(log, HasSubstr("moved it aside to " + container.store().string() + ".damaged-1"));
-        const auto aside = fs::path(container.store().string() + ".damaged-1");
-        if (c.selfLink) {
-            EXPECT_TRUE(fs::is_symlink(aside));
-        } else {
-            fs::permissions(aside, fs::perms::owner_read, fs::perm_options::add);
-            EXPECT_EQ(testing_support::readFile(aside), c.contents);
-        }
+        EXPECT_EQ(testing_support::readFile(container.store().string() + ".damaged-1"), c.contents);
         // The fresh store counted the choice.
         const auto store = container.readStore();
         EXPECT_EQ(store.integrity, "ok");

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -166,18 +167,82 @@ TEST(UserDefaults, ADamagedFileIsKeptAsideAndAFreshStoreStarts)
     EXPECT_EQ(openOrFail(file)->integerForKey("ota_consecutive_crashes"), 4);
 }
 
-TEST(UserDefaults, AFolderInPlaceOfTheFileIsMovedAsideToo)
+TEST(UserDefaults, WhatIsNotARegularFileIsNeitherOpenedNorMoved)
+{
+    struct Case {
+        const char* name;
+        void (*place)(const std::filesystem::path& file);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder", [](const auto& file) { writeFile(file / "inside.txt", "kept"); }, "a folder"},
+        {"a FIFO, which would block a plain open", [](const auto& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
+         "a FIFO"},
+        {"a link to itself", [](const auto& file) { std::filesystem::create_symlink(file.filename(), file); }, "symbolic links"},
+        {"a link to nothing", [](const auto& file) { std::filesystem::create_symlink("missing.sqlite", file); },
+         "a link to nothing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir.path() / "store.sqlite";
+        c.place(file);
+        const auto type = std::filesystem::symlink_status(file).type();
+        LogCapture log;
+
+        auto opened = UserDefaults::open(file);
+        ASSERT_FALSE(opened);
+        EXPECT_NE(opened.error().message.find(c.reason), std::string::npos) << opened.error().message;
+        EXPECT_TRUE(log.lines().empty());
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), type);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.path() / "store.sqlite.damaged-1")));
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing.sqlite"));
+    }
+}
+
+TEST(UserDefaults, AMissingStoreReadsAsEmptyAndIsMadeWholeByTheFirstWrite)
 {
     TempDir dir;
     const auto file = dir.path() / "store.sqlite";
-    writeFile(file / "inside.txt", "kept");
-    LogCapture log;
-
     auto defaults = openOrFail(file);
     ASSERT_TRUE(defaults);
-    ASSERT_TRUE(defaults->setIntegerForKey(1, "k"));
-    EXPECT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(readFile(dir.path() / "store.sqlite.damaged-1" / "inside.txt"), "kept");
+    EXPECT_EQ(defaults->objectForKey("k"), std::nullopt);
+    EXPECT_TRUE(defaults->removeObjectForKey("k"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
+    ASSERT_TRUE(defaults->setIntegerForKey(7, "k"));
+    // A WAL store from the start (format versions 2 and 2), with no draft left beside it.
+    const std::string header = readFile(file).substr(0, 20);
+    EXPECT_EQ(header.substr(0, 16), std::string("SQLite format 3\0", 16));
+    EXPECT_EQ(header[18], 2);
+    EXPECT_EQ(header[19], 2);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().string().find(".new-"), std::string::npos) << entry.path();
+    ASSERT_TRUE(defaults->setIntegerForKey(8, "other"));
+
+    // Another opener of the same missing store keeps the first one's file and adds to it.
+    defaults.reset();
+    auto reopened = openOrFail(file);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->objectForKey("k"), 7);
+    EXPECT_EQ(reopened->objectForKey("other"), 8);
+}
+
+TEST(UserDefaults, TwoStoresMadeAtOnceOnOneMissingFileBothWrite)
+{
+    TempDir dir;
+    const auto file = dir.path() / "store.sqlite";
+    auto first = openOrFail(file);
+    auto second = openOrFail(file);
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(first->setIntegerForKey(1, "first"));
+    ASSERT_TRUE(second->setIntegerForKey(2, "second"));
+    first.reset();
+    second.reset();
+    auto reopened = openOrFail(file);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->objectForKey("first"), 1);
+    EXPECT_EQ(reopened->objectForKey("second"), 2);
 }
 
 TEST(UserDefaults, AnEmptyFileIsAnEmptyStore)
