@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace foundation {
@@ -44,7 +45,45 @@ std::string takeString(char* value)
     return text;
 }
 
-Dictionary toJSON(plist_t node)
+// RFC 3629: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool isUTF8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : low;
+            high = lead == 0xED ? 0x9F : high;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : low;
+            high = lead == 0xF4 ? 0x8F : high;
+        } else {
+            return false;
+        }
+        if (text.size() - i < length)
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// textValid turns false on text that is not UTF-8: JSON cannot hold it, and writing it out throws.
+Dictionary toJSON(plist_t node, bool& textValid)
 {
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
@@ -70,14 +109,19 @@ Dictionary toJSON(plist_t node)
         return value;
     }
     case PLIST_STRING: {
-        char* value = nullptr;
-        plist_get_string_val(node, &value);
-        return takeString(value);
+        // By pointer and length: the copying getter asserts (and aborts) on a NUL inside the text.
+        std::uint64_t length = 0;
+        const char* value = plist_get_string_ptr(node, &length);
+        std::string text = value ? std::string(value, length) : std::string();
+        textValid = textValid && isUTF8(text);
+        return text;
     }
     case PLIST_KEY: {
         char* value = nullptr;
         plist_get_key_val(node, &value);
-        return takeString(value);
+        std::string text = takeString(value);
+        textValid = textValid && isUTF8(text);
+        return text;
     }
     case PLIST_DATA: {
         char* value = nullptr;
@@ -102,7 +146,7 @@ Dictionary toJSON(plist_t node)
         Dictionary array = Dictionary::array();
         const std::uint32_t size = plist_array_get_size(node);
         for (std::uint32_t i = 0; i < size; ++i)
-            array.push_back(toJSON(plist_array_get_item(node, i)));
+            array.push_back(toJSON(plist_array_get_item(node, i), textValid));
         return array;
     }
     case PLIST_DICT: {
@@ -117,7 +161,9 @@ Dictionary toJSON(plist_t node)
                 std::free(key);
                 break;
             }
-            object[takeString(key)] = toJSON(value);
+            std::string name = takeString(key);
+            textValid = textValid && isUTF8(name);
+            object[std::move(name)] = toJSON(value, textValid);
         }
         std::free(iterator);
         return object;
@@ -146,6 +192,9 @@ bool isSpace(char c)
 // quoted attribute values hold no '<' or '>'; each end tag closes the element open at that point.
 Expected<std::size_t> xmlNestingBound(std::string_view text, std::size_t maxDepth)
 {
+    // XML has no place for NUL, and the parser aborts on a key holding one.
+    if (text.find('\0') != std::string_view::npos)
+        return makeError("a NUL character");
     std::vector<std::string_view> open;
     std::size_t deepest = 0;
     std::size_t at = 0;
@@ -236,7 +285,8 @@ std::uint64_t bigEndian(std::string_view data, std::uint64_t at, std::size_t wid
 
 // Binary: the depth and the number of values the parser builds, following the object references
 // from the top object. Objects referred to more than once are counted each time, as the parser
-// copies them; a reference back to an object being followed is malformed.
+// copies them; a reference back to an object being followed is malformed, and so is a dictionary
+// key holding NUL.
 Expected<std::size_t> binaryNestingBound(std::string_view data, std::size_t maxDepth)
 {
     constexpr std::size_t kTrailerSize = 32;
@@ -252,44 +302,66 @@ Expected<std::size_t> binaryNestingBound(std::string_view data, std::size_t maxD
         || table > trailer || count == 0 || count > (trailer - table) / offsetWidth || top >= count)
         return makeError("a binary trailer that does not fit the file");
 
-    struct References {
-        std::uint64_t at = 0;
-        std::uint64_t count = 0;
+    // The object's marker, then its length: in the marker's low half, or an integer object after it.
+    auto lengthAt = [&](std::uint64_t offset) -> Expected<std::pair<std::uint64_t, std::uint64_t>> {
+        std::uint64_t length = static_cast<unsigned char>(data[offset]) & 0xF;
+        std::uint64_t at = offset + 1;
+        if (length == 0xF) {
+            if (at >= trailer)
+                return makeError("an object length outside the file");
+            const auto lengthMarker = static_cast<unsigned char>(data[at]);
+            const std::size_t width = std::size_t{1} << (lengthMarker & 0xF);
+            if (lengthMarker >> 4 != 1 || width > 8 || width >= trailer - at)
+                return makeError("an object with a malformed length");
+            length = bigEndian(data, at + 1, width);
+            at += 1 + width;
+        }
+        return std::pair{length, at};
     };
-    // Where the references of an array, set or dictionary are; none for other objects.
-    auto referencesOf = [&](std::uint64_t index) -> Expected<References> {
+
+    struct Object {
+        std::uint64_t references = 0; // where an array's, set's or dictionary's references start
+        std::uint64_t referenceCount = 0;
+        std::uint64_t keyCount = 0;   // the first references of a dictionary name its keys
+        bool textWithNul = false;     // the parser aborts on a key holding one
+    };
+    auto inspect = [&](std::uint64_t index) -> Expected<Object> {
         const std::uint64_t offset = bigEndian(data, table + index * offsetWidth, offsetWidth);
         if (offset < kBinaryMagic.size() || offset >= trailer)
             return makeError("an object offset outside the file");
-        const auto marker = static_cast<unsigned char>(data[offset]);
-        const unsigned type = marker >> 4;
-        if (type != 0xA && type != 0xC && type != 0xD)
-            return References{};
-        std::uint64_t entries = marker & 0xF;
-        std::uint64_t at = offset + 1;
-        if (entries == 0xF) {
-            if (at >= trailer)
-                return makeError("a container count outside the file");
-            const auto countMarker = static_cast<unsigned char>(data[at]);
-            const std::size_t width = std::size_t{1} << (countMarker & 0xF);
-            if (countMarker >> 4 != 1 || width > 8 || width >= trailer - at)
-                return makeError("a container with a malformed count");
-            entries = bigEndian(data, at + 1, width);
-            at += 1 + width;
+        const unsigned type = static_cast<unsigned char>(data[offset]) >> 4;
+        if (type != 0x5 && type != 0x6 && type != 0xA && type != 0xC && type != 0xD)
+            return Object{};
+        const auto length = lengthAt(offset);
+        if (!length)
+            return tl::unexpected(length.error());
+        const auto [entries, at] = *length;
+        Object object;
+        if (type == 0x5 || type == 0x6) { // ASCII or UTF-16 text
+            const std::uint64_t unit = type == 0x5 ? 1 : 2;
+            if (entries > (trailer - at) / unit)
+                return makeError("a string that runs past the file");
+            for (std::uint64_t i = 0; i < entries && !object.textWithNul; ++i)
+                object.textWithNul = bigEndian(data, at + i * unit, unit) == 0;
+            return object;
         }
         const std::uint64_t perEntry = type == 0xD ? 2 : 1;
         if (entries > (trailer - at) / referenceWidth / perEntry)
             return makeError("a container that runs past the file");
-        return References{at, entries * perEntry};
+        object.references = at;
+        object.referenceCount = entries * perEntry;
+        object.keyCount = type == 0xD ? entries : 0;
+        return object;
     };
 
     constexpr std::uint16_t kOnPath = std::numeric_limits<std::uint16_t>::max();
     maxDepth = std::min<std::size_t>(maxDepth, kOnPath - 1);
     std::vector<std::uint16_t> depthOf(count, 0); // 0: not reached yet
     std::vector<std::uint32_t> valuesOf(count, 0);
+    std::vector<bool> textWithNul(count, false);
     struct Frame {
         std::uint64_t index;
-        References references;
+        Object object;
         std::uint64_t next = 0;
         std::size_t depth = 1;
         std::uint64_t values = 1;
@@ -298,11 +370,12 @@ Expected<std::size_t> binaryNestingBound(std::string_view data, std::size_t maxD
     auto enter = [&](std::uint64_t index) -> Expected<void> {
         if (path.size() + 1 > maxDepth)
             return makeError("nested deeper than " + std::to_string(maxDepth) + " levels");
-        auto references = referencesOf(index);
-        if (!references)
-            return tl::unexpected(references.error());
+        auto object = inspect(index);
+        if (!object)
+            return tl::unexpected(object.error());
         depthOf[index] = kOnPath;
-        path.push_back(Frame{index, *references});
+        textWithNul[index] = object->textWithNul;
+        path.push_back(Frame{index, *object});
         return {};
     };
     auto add = [](Frame& parent, std::size_t depth, std::uint64_t values) -> Expected<void> {
@@ -317,7 +390,7 @@ Expected<std::size_t> binaryNestingBound(std::string_view data, std::size_t maxD
         return tl::unexpected(entered.error());
     for (;;) {
         Frame& frame = path.back();
-        if (frame.next == frame.references.count) {
+        if (frame.next == frame.object.referenceCount) {
             const Frame done = frame;
             path.pop_back();
             depthOf[done.index] = static_cast<std::uint16_t>(done.depth);
@@ -328,19 +401,21 @@ Expected<std::size_t> binaryNestingBound(std::string_view data, std::size_t maxD
                 return tl::unexpected(added.error());
             continue;
         }
-        const std::uint64_t child = bigEndian(data, frame.references.at + frame.next * referenceWidth, referenceWidth);
+        const std::uint64_t child = bigEndian(data, frame.object.references + frame.next * referenceWidth, referenceWidth);
+        const bool isKey = frame.next < frame.object.keyCount;
         ++frame.next;
         if (child >= count)
             return makeError("a reference to an object the file does not hold");
         if (depthOf[child] == kOnPath)
             return makeError("an object that contains itself");
-        if (depthOf[child] != 0) {
-            if (auto added = add(frame, depthOf[child], valuesOf[child]); !added)
-                return tl::unexpected(added.error());
-            continue;
+        if (depthOf[child] == 0) {
+            if (auto entered = enter(child); !entered)
+                return tl::unexpected(entered.error());
+        } else if (auto added = add(frame, depthOf[child], valuesOf[child]); !added) {
+            return tl::unexpected(added.error());
         }
-        if (auto entered = enter(child); !entered)
-            return tl::unexpected(entered.error());
+        if (isKey && textWithNul[child])
+            return makeError("a dictionary key with a NUL character");
     }
 }
 
@@ -368,7 +443,11 @@ Expected<Dictionary> propertyListFromData(std::string_view data, std::size_t max
     if (root == nullptr)
         return makeError("is neither an XML nor a binary property list");
     const std::unique_ptr<void, PlistFree> owner(root);
-    return toJSON(root);
+    bool textValid = true;
+    auto list = toJSON(root, textValid);
+    if (!textValid)
+        return makeError("is malformed: it holds text that is not UTF-8");
+    return list;
 }
 
 Expected<Dictionary> readPropertyList(const std::filesystem::path& file)

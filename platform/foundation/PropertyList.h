@@ -18,8 +18,9 @@ namespace foundation {
 inline constexpr std::size_t kPropertyListMaxBytes = 4 << 20;
 // Arrays and dictionaries nested deeper than this are malformed (the parser recurses).
 inline constexpr std::size_t kPropertyListMaxDepth = 256;
-// A binary list may refer to one object many times; each reference becomes a value of its own.
-inline constexpr std::uint64_t kPropertyListMaxObjects = 1 << 20;
+// A binary list may refer to one object many times and each reference becomes a value of its own:
+// a few hundred bytes could stand for billions. Far more than real lists hold.
+inline constexpr std::uint64_t kPropertyListMaxObjects = 1 << 18;
 
 // Parses a property list file; errors say which file and why.
 Expected<Dictionary> readPropertyList(const std::filesystem::path& file);

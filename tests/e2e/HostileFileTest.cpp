@@ -166,7 +166,7 @@ TEST(HostileFile, ReadErrorsAreReportedAndTheLaunchGoesOn)
         expectRefused(row);
 }
 
-TEST(HostileFile, DeeplyNestedPropertyListsAreMalformed)
+TEST(HostileFile, DeepOrUndecodablePropertyListsAreMalformed)
 {
     using testing_support::nestedArraysBinary;
     using testing_support::nestedArraysXML;
@@ -180,6 +180,10 @@ TEST(HostileFile, DeeplyNestedPropertyListsAreMalformed)
         {"settings file, XML, 30000 deep", Target::CloudSettings, write(nestedArraysXML(30000)), tooDeep},
         {"settings file, binary, 30000 deep", Target::CloudSettings, write(nestedArraysBinary(30000)), tooDeep},
         {"Info.plist, binary, 300 deep", Target::InfoPlist, write(nestedArraysBinary(300)), tooDeep},
+        // Read by module set-up, which writes it out as JSON: bytes that are not UTF-8 would throw.
+        {"Info.plist, a bundle name that is not UTF-8", Target::InfoPlist,
+         write("<plist><dict><key>CFBundleName</key><array><string>\xff</string></array></dict></plist>"),
+         "is malformed: it holds text that is not UTF-8"},
     };
     for (const auto& row : rows)
         expectRefused(row);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -47,6 +48,27 @@ inline std::string nestedArraysBinary(std::size_t depth)
     data.push_back(static_cast<char>(kWidth));
     data.push_back(static_cast<char>(kWidth));
     appendBigEndian(data, depth, 8);
+    appendBigEndian(data, 0, 8);
+    appendBigEndian(data, tableOffset, 8);
+    return data;
+}
+
+// A binary list of the given objects (each its marker byte and what follows), object 0 on top;
+// offsets and references one byte wide, so at most 256 objects in at most 256 bytes.
+inline std::string binaryPropertyList(const std::vector<std::string>& objects)
+{
+    std::string data = "bplist00";
+    std::string table;
+    for (const auto& object : objects) {
+        table.push_back(static_cast<char>(data.size()));
+        data += object;
+    }
+    const std::size_t tableOffset = data.size();
+    data += table;
+    data.append(6, '\0');
+    data.push_back(1);
+    data.push_back(1);
+    appendBigEndian(data, objects.size(), 8);
     appendBigEndian(data, 0, 8);
     appendBigEndian(data, tableOffset, 8);
     return data;
