@@ -58,10 +58,15 @@ public:
     }
     std::string embeddedURL() const { return fileURL(app_ / "main.jsbundle"); }
 
-    // wrapper: a program and its arguments that run app-shell (prlimit), or none.
-    std::unique_ptr<ChildProcess> launch(Ending ending, std::vector<std::string> wrapper = {}) const
+    // wrapper: a program and its arguments that run app-shell (prlimit), or none. Without
+    // --container the program reads the Info.plist once more, for the folder's name.
+    std::unique_ptr<ChildProcess> launch(Ending ending, std::vector<std::string> wrapper = {}, bool defaultContainer = false) const
     {
         std::vector<std::string> arguments = {"--container", container_.path().string(), "--app", app_.string()};
+        if (defaultContainer) {
+            arguments.erase(arguments.begin(), arguments.begin() + 2);
+            wrapper.insert(wrapper.begin(), {"/usr/bin/env", "XDG_DATA_HOME=" + container_.path().string()});
+        }
         if (ending == Ending::RunFor)
             arguments.insert(arguments.end(), {"--run-for", "0.2"});
         if (wrapper.empty())
@@ -109,6 +114,7 @@ struct Row {
     std::function<void(const fs::path&)> place; // puts the hostile item at the path
     const char* reason;                          // in the one line, or in the failed load's error
     Ending ending = Ending::Quit;
+    bool defaultContainer = false;
 };
 
 // A property list refused: one line names it and why; the embedded bundle loads. A downloaded
@@ -119,7 +125,7 @@ void expectRefused(const Row& row)
     Device device;
     const auto file = device.replace(row.target);
     row.place(file);
-    auto app = device.launch(row.ending);
+    auto app = device.launch(row.ending, {}, row.defaultContainer);
     const auto event = nextBundleEvent(*app);
     ASSERT_TRUE(event.is_object()) << "no bundle event: " << app->standardError();
     end(*app, row.ending);
@@ -157,6 +163,7 @@ TEST(HostileFile, ReadErrorsAreReportedAndTheLaunchGoesOn)
     const Row rows[] = {
         {"Info.plist is a folder", Target::InfoPlist, folder, "it is a directory"},
         {"Info.plist links to /proc/self/mem", Target::InfoPlist, linkTo("/proc/self/mem"), "Input/output error"},
+        {"Info.plist is a folder, default container", Target::InfoPlist, folder, "it is a directory", Ending::Quit, true},
         {"settings file is a folder", Target::CloudSettings, folder, "it is a directory"},
         {"settings file links to /proc/self/mem", Target::CloudSettings, linkTo("/proc/self/mem"), "Input/output error"},
         {"bundle links to a folder", Target::DownloadedBundle, linkToFolder, "it is a directory"},
@@ -216,6 +223,7 @@ TEST(HostileFile, FilesThatAreNotRegularDoNotHoldUpTheMainLoop)
 {
     const Row rows[] = {
         {"Info.plist is a FIFO", Target::InfoPlist, fifo, "it is a FIFO", Ending::RunFor},
+        {"Info.plist is a FIFO, default container", Target::InfoPlist, fifo, "it is a FIFO", Ending::Quit, true},
         {"Info.plist links to /dev/zero", Target::InfoPlist, linkTo("/dev/zero"), "it is a character device", Ending::Quit},
         {"settings file is a FIFO", Target::CloudSettings, fifo, "it is a FIFO", Ending::Terminate},
         {"bundle links to a FIFO", Target::DownloadedBundle, linkToFifo, "it is a FIFO", Ending::Quit},
