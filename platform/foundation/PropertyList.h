@@ -25,7 +25,8 @@ inline constexpr std::uint64_t kPropertyListMaxObjects = 1 << 18;
 // Parses a property list file; errors say which file and why.
 Expected<Dictionary> readPropertyList(const std::filesystem::path& file);
 
-// Parses property list bytes; errors say why.
+// Parses property list bytes; an error finishes the sentence "the property list ...", e.g.
+// "is malformed: nested deeper than 256 levels".
 Expected<Dictionary> propertyListFromData(std::string_view data, std::size_t maxDepth = kPropertyListMaxDepth);
 
 // How deep the bytes may nest once parsed: at least the parser's nesting of arrays and dictionaries,
