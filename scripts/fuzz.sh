@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 seconds=${FUZZ_SECONDS:-45}
 build="$root/build-fuzz"
-targets=(command_line entitlements)
+targets=(command_line entitlements property_list)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSHELL_FUZZERS=ON -DSHELL_TESTS=OFF -DSHELL_BENCHMARKS=OFF -DSHELL_WERROR=ON >/dev/null

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Dictionary.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/URL.h"
 
 #include <filesystem>
@@ -35,8 +36,5 @@ private:
     std::filesystem::path folder_;
     DictionaryRef info_;
 };
-
-// Parses a property list file into JSON; errors say why.
-Expected<Dictionary> readPropertyList(const std::filesystem::path& file);
 
 } // namespace foundation

@@ -24,7 +24,7 @@ void RCTInstance::start(const SourceLoader& loadSource)
 
     auto source = loadSource();
     if (source) {
-        JavaScriptOutput::shared().emit("bundle-loaded", {{"url", source->url.absoluteString()}, {"bytes", source->data.size()}});
+        JavaScriptOutput::shared().emit("bundle-loaded", {{"url", source->url.absoluteString()}, {"bytes", source->length}});
         // The app's JavaScript listens for opened links as soon as it runs (Linking.addEventListener).
         if (auto linking = std::dynamic_pointer_cast<RCTEventEmitter>(moduleRegistry_->moduleForName(kLinkingModuleName)))
             linking->addListener("url");

@@ -1,7 +1,7 @@
 #include "platform/uikit/LaunchParameters.h"
 
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileName.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 
 #include <CLI/CLI.hpp>
@@ -121,8 +121,12 @@ LaunchParametersResult parseLaunchParameters(int argc, const char* const argv[],
             return fail("--container: expected a folder");
         parameters.container = container;
     } else {
-        foundation::Bundle bundle(parameters.appBundle);
-        auto identifier = bundle.objectForInfoDictionaryKey("CFBundleIdentifier").value_or("app-shell");
+        // Read quietly: the main bundle reads the same file at launch and logs what is wrong with it.
+        std::string identifier = "app-shell";
+        if (const auto info = foundation::readPropertyList(parameters.appBundle / "Info.plist"); info && info->is_object()) {
+            if (const auto found = info->find("CFBundleIdentifier"); found != info->end() && found->is_string())
+                identifier = found->get<std::string>();
+        }
         if (!foundation::isSafeFileName(identifier))
             return fail("--container: the app bundle's identifier cannot name a folder");
         parameters.container = userDataDirectory() / identifier;

@@ -94,7 +94,7 @@ TEST(RCTJavaScriptLoader, ReadsFileURLsAndSaysWhyOthersFail)
 
     const auto loaded = react::RCTJavaScriptLoader::loadBundleAtURL(react_test::fileURL(dir.path() / "main.jsbundle"));
     ASSERT_TRUE(loaded.has_value()) << loaded.error().message;
-    EXPECT_EQ(loaded->data, std::string("a\0b", 3));
+    EXPECT_EQ(loaded->length, 3u);
 
     struct Case {
         const char* name;
