@@ -24,6 +24,12 @@ namespace {
     std::abort();
 }
 
+// The index's order: shorter names first, so that most steps of a search compare two lengths.
+bool precedes(std::string_view a, std::string_view b)
+{
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
 } // namespace
 
 ClassRegistry& ClassRegistry::shared()
@@ -39,8 +45,8 @@ std::span<const ClassDescriptor* const> ClassRegistry::linkedClasses() const
 {
     const std::span<const ClassDescriptor*> entries(__start_shell_classes, __stop_shell_classes);
     std::call_once(indexed_, [entries] {
-        const auto byName = [](const ClassDescriptor* a, const ClassDescriptor* b) { return a->name < b->name; };
-        std::sort(entries.begin(), entries.end(), byName);
+        std::sort(entries.begin(), entries.end(),
+                  [](const ClassDescriptor* a, const ClassDescriptor* b) { return precedes(a->name, b->name); });
         const auto twin = std::adjacent_find(entries.begin(), entries.end(),
                                              [](const auto* a, const auto* b) { return a->name == b->name; });
         if (twin != entries.end())
@@ -53,22 +59,14 @@ const ClassDescriptor* ClassRegistry::linkedClassNamed(std::string_view name) co
 {
     const auto entries = linkedClasses();
     const auto found = std::lower_bound(entries.begin(), entries.end(), name,
-                                        [](const ClassDescriptor* entry, std::string_view key) { return entry->name < key; });
+                                        [](const ClassDescriptor* entry, std::string_view key) { return precedes(entry->name, key); });
     return found != entries.end() && (*found)->name == name ? *found : nullptr;
-}
-
-const Class& ClassRegistry::resolve(const ClassDescriptor& descriptor)
-{
-    const Class& cls = descriptor.classObject();
-    if (cls.name() != descriptor.name)
-        fail("class " + cls.name() + " linked under the name " + std::string(descriptor.name));
-    return cls;
 }
 
 void ClassRegistry::registerClass(const Class& cls)
 {
     const ClassDescriptor* linked = linkedClassNamed(cls.name());
-    const Class* linkedClass = linked ? &resolve(*linked) : nullptr;
+    const Class* linkedClass = linked ? &linked->classObject() : nullptr;
 
     std::unique_lock lock(mutex_);
     const auto found = overlay_.find(cls.name());
@@ -79,12 +77,13 @@ void ClassRegistry::registerClass(const Class& cls)
         overlay_.erase(found);
     else
         overlay_.insert_or_assign(cls.name(), &cls);
+    overlaid_.store(!overlay_.empty(), std::memory_order_release);
 }
 
 void ClassRegistry::unregisterClass(const Class& cls)
 {
     const ClassDescriptor* linked = linkedClassNamed(cls.name());
-    const Class* linkedClass = linked ? &resolve(*linked) : nullptr;
+    const Class* linkedClass = linked ? &linked->classObject() : nullptr;
 
     std::unique_lock lock(mutex_);
     const auto found = overlay_.find(cls.name());
@@ -95,17 +94,26 @@ void ClassRegistry::unregisterClass(const Class& cls)
         overlay_.insert_or_assign(cls.name(), nullptr);
     else
         overlay_.erase(found);
+    overlaid_.store(!overlay_.empty(), std::memory_order_release);
 }
 
 const Class* ClassRegistry::classNamed(std::string_view name) const
 {
     const ClassDescriptor* linked = linkedClassNamed(name);
-    {
+    // Most programs never register a class at run time: their lookups take no lock.
+    if (overlaid_.load(std::memory_order_acquire)) {
         std::shared_lock lock(mutex_);
         if (const auto found = overlay_.find(name); found != overlay_.end())
             return found->second;
     }
-    return linked ? &resolve(*linked) : nullptr;
+    return linked ? &linked->classObject() : nullptr;
+}
+
+const Class& checkedLinkedClass(const Class& cls, std::string_view name)
+{
+    if (cls.name() != name)
+        fail("class " + cls.name() + " linked under the name " + std::string(name));
+    return cls;
 }
 
 const Class* NSClassFromString(std::string_view name)

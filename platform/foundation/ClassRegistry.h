@@ -10,6 +10,7 @@
 
 #include "platform/foundation/Class.h"
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <shared_mutex>
@@ -44,7 +45,6 @@ private:
     // The linked classes, sorted by name on the first call.
     std::span<const ClassDescriptor* const> linkedClasses() const;
     const ClassDescriptor* linkedClassNamed(std::string_view name) const;
-    static const Class& resolve(const ClassDescriptor& descriptor);
 
     struct Hash {
         using is_transparent = void;
@@ -54,11 +54,16 @@ private:
     mutable std::shared_mutex mutex_;
     // Run-time registrations by name; nullptr marks a linked class taken away.
     std::unordered_map<std::string, const Class*, Hash, std::equal_to<>> overlay_;
+    std::atomic<bool> overlaid_{false}; // !overlay_.empty(), read without the lock
+
 };
 
 // nullptr when no class bears that name.
 const Class* NSClassFromString(std::string_view name);
 const std::string& NSStringFromClass(const Class& cls);
+
+// Returns cls, after checking that it bears the name it is linked under; stops the process if not.
+const Class& checkedLinkedClass(const Class& cls, std::string_view name);
 
 struct ClassLoadHook {
     explicit ClassLoadHook(void (*hook)()) { hook(); }
@@ -70,10 +75,15 @@ struct ClassLoadHook {
 #define FOUNDATION_CONCAT(a, b) FOUNDATION_CONCAT_INNER(a, b)
 
 // Adds the class that classExpression yields, under className (its name()), to the program's linked
-// classes. The section's entries are the only writable part: the first lookup sorts them in place.
-#define FOUNDATION_REGISTER_CLASS(className, classExpression)                                           \
-    static constexpr ::foundation::ClassDescriptor FOUNDATION_CONCAT(classDescriptor_, __LINE__){       \
-        className, []() -> const ::foundation::Class& { return classExpression; }};                     \
+// classes. classExpression is evaluated once, on the first lookup of the class. The section's entries
+// are the only writable part: the first lookup of any class sorts them in place.
+#define FOUNDATION_REGISTER_CLASS(className, classExpression)                                             \
+    static constexpr ::foundation::ClassDescriptor FOUNDATION_CONCAT(classDescriptor_, __LINE__){         \
+        className, []() -> const ::foundation::Class& {                                                   \
+            static const ::foundation::Class& linked =                                                    \
+                ::foundation::checkedLinkedClass(classExpression, className);                             \
+            return linked;                                                                                \
+        }};                                                                                               \
     [[gnu::section("shell_classes"), gnu::used, gnu::retain]] static const ::foundation::ClassDescriptor* \
         FOUNDATION_CONCAT(classEntry_, __LINE__) = &FOUNDATION_CONCAT(classDescriptor_, __LINE__)
 

@@ -36,15 +36,11 @@ private:
 };
 
 // The class of one component view, a direct subclass of RCTViewComponentView named className that
-// draws componentName. The caller keeps it for the whole process (see RCT_COMPONENT_VIEW_CLASS).
+// draws componentName. The caller keeps it for the whole process (RCT_COMPONENT_VIEW_CLASS does).
 const RCTComponentViewClass* RCTNewComponentViewClass(std::string_view className, std::string_view componentName);
 
 } // namespace react
 
-// Adds a package's view class to the program's linked classes; it is built on its first lookup.
-#define RCT_COMPONENT_VIEW_CLASS(className, componentName)                                            \
-    FOUNDATION_REGISTER_CLASS(className, ([]() -> const ::foundation::Class& {                         \
-        static const ::react::RCTComponentViewClass* const cls =                                       \
-            ::react::RCTNewComponentViewClass(className, componentName);                              \
-        return *cls;                                                                                   \
-    }()))
+// Adds a package's view class to the program's linked classes; it is made on its first lookup.
+#define RCT_COMPONENT_VIEW_CLASS(className, componentName) \
+    FOUNDATION_REGISTER_CLASS(className, *::react::RCTNewComponentViewClass(className, componentName))
