@@ -17,7 +17,7 @@ const foundation::Class& AppDelegate::classObject()
     return cls;
 }
 
-FOUNDATION_REGISTER_CLASS(AppDelegate::classObject());
+FOUNDATION_REGISTER_CLASS("AppDelegate", AppDelegate::classObject());
 
 AppDelegate::~AppDelegate()
 {

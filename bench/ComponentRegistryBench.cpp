@@ -1,8 +1,11 @@
 // The component registry on the renderer's path: a lookup by name in the app's map, beside a
 // dictionary keyed by string objects, and the registry call after its build, beside an atomic load.
+// Also the class lookup the map is built from (NSClassFromString over the linked classes), beside a
+// hash map keyed by name that holds the same classes.
 
 #include "BenchRatio.h"
 #include "app/generated/RCTThirdPartyComponentsProvider.h"
+#include "platform/foundation/ClassRegistry.h"
 
 #include <atomic>
 #include <string>
@@ -80,6 +83,61 @@ void BM_Registry_CallAfterBuild(benchmark::State& state)
         benchmark::DoNotOptimize(&RCTThirdPartyComponentsProvider::thirdPartyFabricComponents());
 }
 
+// The runtime names of the map's classes, and names no class bears.
+const std::vector<std::string_view>& presentClassNames()
+{
+    static const auto* const names = [] {
+        auto* list = new std::vector<std::string_view>();
+        for (const auto& entry : RCTThirdPartyComponentsProvider::thirdPartyFabricComponents())
+            list->push_back(foundation::NSStringFromClass(*entry.second));
+        return list;
+    }();
+    return *names;
+}
+
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using ClassTable = std::unordered_map<std::string, const foundation::Class*, NameHash, std::equal_to<>>;
+
+// A hash map of the same classes keyed by name, found without making a string.
+const ClassTable& classTable()
+{
+    static const auto* const table = [] {
+        auto* copy = new ClassTable();
+        for (std::string_view name : presentClassNames())
+            copy->emplace(std::string(name), foundation::NSClassFromString(name));
+        return copy;
+    }();
+    return *table;
+}
+
+void lookUpClasses(benchmark::State& state, const std::vector<std::string_view>& names)
+{
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(foundation::NSClassFromString(names[i]));
+        i = i + 1 == names.size() ? 0 : i + 1;
+    }
+}
+
+void lookUpInClassTable(benchmark::State& state, const std::vector<std::string_view>& names)
+{
+    const auto& table = classTable();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        auto found = table.find(names[i]);
+        benchmark::DoNotOptimize(found == table.end() ? nullptr : found->second);
+        i = i + 1 == names.size() ? 0 : i + 1;
+    }
+}
+
+void BM_ClassFromString_Present(benchmark::State& state) { lookUpClasses(state, presentClassNames()); }
+void BM_Baseline_ClassTableFindPresent(benchmark::State& state) { lookUpInClassTable(state, presentClassNames()); }
+void BM_ClassFromString_Absent(benchmark::State& state) { lookUpClasses(state, absentNames()); }
+void BM_Baseline_ClassTableFindAbsent(benchmark::State& state) { lookUpInClassTable(state, absentNames()); }
+
 void BM_Baseline_AtomicPointerLoad(benchmark::State& state)
 {
     static std::atomic<const react::RCTComponentViewClassMap*> stored{
@@ -94,6 +152,10 @@ BENCHMARK(BM_Registry_FindAbsent);
 BENCHMARK(BM_Baseline_StringKeyedFindAbsent);
 BENCHMARK(BM_Registry_CallAfterBuild);
 BENCHMARK(BM_Baseline_AtomicPointerLoad);
+BENCHMARK(BM_ClassFromString_Present);
+BENCHMARK(BM_Baseline_ClassTableFindPresent);
+BENCHMARK(BM_ClassFromString_Absent);
+BENCHMARK(BM_Baseline_ClassTableFindAbsent);
 
 } // namespace
 
@@ -103,5 +165,7 @@ int main(int argc, char** argv)
         {"BM_Registry_FindPresent", "BM_Baseline_StringKeyedFindPresent", 0.5},
         {"BM_Registry_FindAbsent", "BM_Baseline_StringKeyedFindAbsent", 0.5},
         {"BM_Registry_CallAfterBuild", "BM_Baseline_AtomicPointerLoad", 1.5},
+        {"BM_ClassFromString_Present", "BM_Baseline_ClassTableFindPresent", 2.0},
+        {"BM_ClassFromString_Absent", "BM_Baseline_ClassTableFindAbsent", 2.0},
     });
 }

@@ -1,5 +1,5 @@
-// The launch-cost baseline: a C++ program that starts, prints one line and ends, built with the
-// same compiler and flags as app-shell.
+// The launch-cost baseline: the cheapest C++ program that starts, prints one line and ends, built
+// as `g++ -O2` builds it.
 
 #include <cstdio>
 

@@ -1,6 +1,12 @@
 // Times `app-shell --run-for 0` on the sample bundle against a C++ hello world from the same build,
-// interleaved A B A B ... so that the machine's drift cancels, and prints the median of the
-// per-round ratios. The target is at most 2x, the aim 1.5x.
+// in three situations a device meets:
+//   warm        the container and its store exist from earlier launches;
+//   downloaded  a usable downloaded bundle is there and chosen (a fresh copy of a prepared container
+//               each round, so that the crash-loop guard never trips);
+//   fresh       the first launch: an empty container folder.
+// Every app run is paired with a hello world run just before it (H W H D H F ...), so that the
+// machine's drift cancels; each line is the median of the per-round ratios. Containers are made
+// and removed outside the timed part.
 //   launch_cost [ROUNDS]   (default 200)
 
 #include <algorithm>
@@ -9,6 +15,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -19,10 +27,18 @@ extern char** environ;
 
 namespace {
 
+namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Wall time of one run from spawn to reaped exit; exits the bench when the program fails.
-double runMicroseconds(const std::vector<std::string>& command)
+[[noreturn]] void die(const std::string& message)
+{
+    std::fprintf(stderr, "launch_cost: %s\n", message.c_str());
+    std::exit(1);
+}
+
+// Wall time of one run from spawn to reaped exit, standard output to outputFile; exits the bench
+// when the program fails.
+double runMicroseconds(const std::vector<std::string>& command, const char* outputFile = "/dev/null")
 {
     std::vector<char*> argv;
     for (const auto& argument : command)
@@ -30,17 +46,15 @@ double runMicroseconds(const std::vector<std::string>& command)
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     const auto start = Clock::now();
     pid_t pid = -1;
     const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "launch_cost: %s failed\n", argv[0]);
-        std::exit(1);
-    }
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        die(std::string(argv[0]) + " failed");
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
@@ -51,6 +65,24 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+std::vector<std::string> appCommand(const fs::path& container)
+{
+    return {APP_SHELL_PATH, "--container", container.string(), "--app", SAMPLE_APP_PATH, "--run-for", "0"};
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Situation {
+    const char* name;
+    double atMost;
+    const char* aim;
+    std::vector<double> helloTimes, appTimes, ratios;
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -60,31 +92,74 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: launch_cost [ROUNDS]\n");
         return 2;
     }
-    char containerTemplate[] = "/tmp/launch-cost-XXXXXX";
-    if (!::mkdtemp(containerTemplate)) {
-        std::perror("launch_cost: mkdtemp");
-        return 1;
-    }
+    char workTemplate[] = "/tmp/launch-cost-XXXXXX";
+    if (!::mkdtemp(workTemplate))
+        die("cannot make a work folder");
+    const fs::path work = workTemplate;
+    const fs::path warm = work / "warm";
+    const fs::path prepared = work / "prepared";
+    const fs::path output = work / "output.txt";
     const std::vector<std::string> hello = {HELLO_WORLD_PATH};
-    const std::vector<std::string> app = {APP_SHELL_PATH, "--container", containerTemplate, "--app", SAMPLE_APP_PATH,
-                                          "--run-for", "0"};
 
-    // The first launch creates the container and its store; like a device, the rounds find them there.
+    // The prepared container: made by a launch with nothing downloaded, then given a download.
+    runMicroseconds(appCommand(prepared));
+    fs::create_directories(prepared / "Documents/ota/active");
+    fs::copy_file(fs::path(SAMPLE_APP_PATH) / "main.jsbundle", prepared / "Documents/ota/active/index.bundle");
+
+    // Each round's containers, made before and removed after the timed runs.
+    int serial = 0;
+    auto freshCopyOfPrepared = [&] {
+        const fs::path copy = work / ("downloaded-" + std::to_string(serial++));
+        fs::copy(prepared, copy, fs::copy_options::recursive);
+        return copy;
+    };
+    auto emptyContainer = [&] {
+        const fs::path folder = work / ("fresh-" + std::to_string(serial++));
+        fs::create_directory(folder);
+        return folder;
+    };
+
+    // The downloaded bundle must be the one that loads, or that line would time the embedded one.
+    {
+        const fs::path copy = freshCopyOfPrepared();
+        runMicroseconds(appCommand(copy), output.c_str());
+        if (readFile(output).find("ota/active/index.bundle") == std::string::npos)
+            die("the downloaded bundle was not chosen");
+        fs::remove_all(copy);
+    }
+
+    // Warm-up: the first launch creates the warm container and its store; the page cache fills.
     for (int i = 0; i < 10; ++i) {
         runMicroseconds(hello);
-        runMicroseconds(app);
+        runMicroseconds(appCommand(warm));
     }
-    std::vector<double> helloTimes, appTimes, ratios;
-    for (int i = 0; i < rounds; ++i) {
-        helloTimes.push_back(runMicroseconds(hello));
-        appTimes.push_back(runMicroseconds(app));
-        ratios.push_back(appTimes.back() / helloTimes.back());
-    }
-    std::filesystem::remove_all(containerTemplate);
 
-    std::printf("rounds: %d (interleaved hello world, app-shell --run-for 0)\n", rounds);
-    std::printf("hello world: median %.0f us\n", median(helloTimes));
-    std::printf("app-shell:   median %.0f us\n", median(appTimes));
-    std::printf("median ratio: %.2fx (target at most 2x, aim 1.5x)\n", median(ratios));
+    Situation situations[] = {
+        {"warm container", 2.4, "aim 2.0x", {}, {}, {}},
+        {"downloaded bundle", 2.7, "", {}, {}, {}},
+        {"fresh container", 3.0, "", {}, {}, {}},
+    };
+    for (int i = 0; i < rounds; ++i) {
+        const fs::path downloaded = freshCopyOfPrepared();
+        const fs::path fresh = emptyContainer();
+        const fs::path containers[] = {warm, downloaded, fresh};
+        for (std::size_t s = 0; s < std::size(situations); ++s) {
+            Situation& situation = situations[s];
+            situation.helloTimes.push_back(runMicroseconds(hello));
+            situation.appTimes.push_back(runMicroseconds(appCommand(containers[s])));
+            situation.ratios.push_back(situation.appTimes.back() / situation.helloTimes.back());
+        }
+        fs::remove_all(downloaded);
+        fs::remove_all(fresh);
+    }
+    fs::remove_all(work);
+
+    std::printf("rounds: %d (app-shell --run-for 0, each run right after a hello world run)\n", rounds);
+    for (const Situation& situation : situations) {
+        const double ratio = median(situation.ratios);
+        std::printf("%-18s hello world %5.0f us  app-shell %6.0f us  median ratio %.2fx (target at most %.1fx%s%s)%s\n",
+                    situation.name, median(situation.helloTimes), median(situation.appTimes), ratio,
+                    situation.atMost, *situation.aim ? ", " : "", situation.aim, ratio <= situation.atMost ? "" : "  MISSED");
+    }
     return 0;
 }

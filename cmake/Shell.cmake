@@ -29,6 +29,8 @@ if(SHELL_WERROR)
   target_compile_options(shell_options INTERFACE -Werror)
 endif()
 target_compile_definitions(shell_options INTERFACE ASIO_NO_DEPRECATED)
+# One section per function and object, so that the program's link can drop what nothing uses.
+target_compile_options(shell_options INTERFACE -ffunction-sections -fdata-sections)
 
 if(SHELL_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

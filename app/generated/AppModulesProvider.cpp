@@ -41,7 +41,7 @@ constexpr std::string_view kSigningEntitlements = "{}";
 
 } // namespace
 
-FOUNDATION_REGISTER_CLASS(AppModulesProvider::classObject());
+FOUNDATION_REGISTER_CLASS("AppModulesProvider", AppModulesProvider::classObject());
 
 const foundation::Class& AppModulesProvider::classObject()
 {

@@ -30,7 +30,7 @@ std::optional<std::string> bundleName()
 
 } // namespace
 
-FOUNDATION_REGISTER_CLASS(ModulesProviderBase::classObject());
+FOUNDATION_REGISTER_CLASS("ModulesProviderBase", ModulesProviderBase::classObject());
 
 const foundation::Class& ModulesProviderBase::classObject()
 {

@@ -22,7 +22,7 @@ const foundation::Class& RCTLinkingManager::classObject()
     return cls;
 }
 
-FOUNDATION_REGISTER_CLASS(RCTLinkingManager::classObject());
+FOUNDATION_REGISTER_CLASS("RCTLinkingManager", RCTLinkingManager::classObject());
 RCT_REGISTER_MODULE(RCTLinkingManager::classObject(), kLinkingModuleName, false);
 
 RCTLinkingManager::~RCTLinkingManager()

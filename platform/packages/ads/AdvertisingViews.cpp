@@ -4,11 +4,8 @@
 
 namespace {
 
-constexpr react::RCTComponentViewClassRow kViews[] = {
-    {"RNAdBannerView", "RNAdBannerView"},
-    {"RNAdNativeView", "RNAdNativeView"},
-    {"RNAdNativeMediaView", "RNAdNativeMediaView"},
-};
-RCT_REGISTER_COMPONENT_VIEW_CLASSES(kViews);
+RCT_COMPONENT_VIEW_CLASS("RNAdBannerView", "RNAdBannerView");
+RCT_COMPONENT_VIEW_CLASS("RNAdNativeView", "RNAdNativeView");
+RCT_COMPONENT_VIEW_CLASS("RNAdNativeMediaView", "RNAdNativeMediaView");
 
 } // namespace

@@ -4,9 +4,6 @@
 
 namespace {
 
-constexpr react::RCTComponentViewClassRow kViews[] = {
-    {"AnimationPlayerViewComponentView", "AnimationPlayerView"},
-};
-RCT_REGISTER_COMPONENT_VIEW_CLASSES(kViews);
+RCT_COMPONENT_VIEW_CLASS("AnimationPlayerViewComponentView", "AnimationPlayerView");
 
 } // namespace

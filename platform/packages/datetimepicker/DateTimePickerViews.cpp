@@ -4,9 +4,6 @@
 
 namespace {
 
-constexpr react::RCTComponentViewClassRow kViews[] = {
-    {"RNDateTimePickerComponentView", "RNDateTimePicker"},
-};
-RCT_REGISTER_COMPONENT_VIEW_CLASSES(kViews);
+RCT_COMPONENT_VIEW_CLASS("RNDateTimePickerComponentView", "RNDateTimePicker");
 
 } // namespace

@@ -4,9 +4,6 @@
 
 namespace {
 
-constexpr react::RCTComponentViewClassRow kViews[] = {
-    {"RNViewPagerComponentView", "RNPagerView"},
-};
-RCT_REGISTER_COMPONENT_VIEW_CLASSES(kViews);
+RCT_COMPONENT_VIEW_CLASS("RNViewPagerComponentView", "RNPagerView");
 
 } // namespace

@@ -4,9 +4,6 @@
 
 namespace {
 
-constexpr react::RCTComponentViewClassRow kViews[] = {
-    {"RNListPickerComponentView", "RNListPicker"},
-};
-RCT_REGISTER_COMPONENT_VIEW_CLASSES(kViews);
+RCT_COMPONENT_VIEW_CLASS("RNListPickerComponentView", "RNListPicker");
 
 } // namespace

@@ -4,10 +4,7 @@
 
 namespace {
 
-constexpr react::RCTComponentViewClassRow kViews[] = {
-    {"RNSafeAreaProviderComponentView", "RNSafeAreaProvider"},
-    {"RNSafeAreaViewComponentView", "RNSafeAreaView"},
-};
-RCT_REGISTER_COMPONENT_VIEW_CLASSES(kViews);
+RCT_COMPONENT_VIEW_CLASS("RNSafeAreaProviderComponentView", "RNSafeAreaProvider");
+RCT_COMPONENT_VIEW_CLASS("RNSafeAreaViewComponentView", "RNSafeAreaView");
 
 } // namespace

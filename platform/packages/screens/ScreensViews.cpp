@@ -6,22 +6,19 @@
 
 namespace {
 
-constexpr react::RCTComponentViewClassRow kViews[] = {
-    {"RNSFullWindowOverlay", "RNSFullWindowOverlay"},
-    {"RNSModalScreen", "RNSModalScreen"},
-    {"RNSScreenContainerView", "RNSScreenContainer"},
-    {"RNSScreenContentWrapper", "RNSScreenContentWrapper"},
-    {"RNSScreenFooter", "RNSScreenFooter"},
-    {"RNSScreenView", "RNSScreen"},
-    {"RNSScreenNavigationContainerView", "RNSScreenNavigationContainer"},
-    {"RNSScreenStackHeaderConfig", "RNSScreenStackHeaderConfig"},
-    {"RNSScreenStackHeaderSubview", "RNSScreenStackHeaderSubview"},
-    {"RNSScreenStackView", "RNSScreenStack"},
-    {"RNSSearchBar", "RNSSearchBar"},
-    {"RNSBottomTabsScreenComponentView", "RNSBottomTabsScreen"},
-    {"RNSBottomTabsHostComponentView", "RNSBottomTabs"},
-};
-RCT_REGISTER_COMPONENT_VIEW_CLASSES(kViews);
+RCT_COMPONENT_VIEW_CLASS("RNSFullWindowOverlay", "RNSFullWindowOverlay");
+RCT_COMPONENT_VIEW_CLASS("RNSModalScreen", "RNSModalScreen");
+RCT_COMPONENT_VIEW_CLASS("RNSScreenContainerView", "RNSScreenContainer");
+RCT_COMPONENT_VIEW_CLASS("RNSScreenContentWrapper", "RNSScreenContentWrapper");
+RCT_COMPONENT_VIEW_CLASS("RNSScreenFooter", "RNSScreenFooter");
+RCT_COMPONENT_VIEW_CLASS("RNSScreenView", "RNSScreen");
+RCT_COMPONENT_VIEW_CLASS("RNSScreenNavigationContainerView", "RNSScreenNavigationContainer");
+RCT_COMPONENT_VIEW_CLASS("RNSScreenStackHeaderConfig", "RNSScreenStackHeaderConfig");
+RCT_COMPONENT_VIEW_CLASS("RNSScreenStackHeaderSubview", "RNSScreenStackHeaderSubview");
+RCT_COMPONENT_VIEW_CLASS("RNSScreenStackView", "RNSScreenStack");
+RCT_COMPONENT_VIEW_CLASS("RNSSearchBar", "RNSSearchBar");
+RCT_COMPONENT_VIEW_CLASS("RNSBottomTabsScreenComponentView", "RNSBottomTabsScreen");
+RCT_COMPONENT_VIEW_CLASS("RNSBottomTabsHostComponentView", "RNSBottomTabs");
 
 const foundation::Class* placeholderClasses()
 {
@@ -33,9 +30,9 @@ const foundation::Class* placeholderClasses()
     };
     return classes;
 }
-FOUNDATION_REGISTER_CLASS(placeholderClasses()[0]);
-FOUNDATION_REGISTER_CLASS(placeholderClasses()[1]);
-FOUNDATION_REGISTER_CLASS(placeholderClasses()[2]);
-FOUNDATION_REGISTER_CLASS(placeholderClasses()[3]);
+FOUNDATION_REGISTER_CLASS("RNSStackScreenComponentView", placeholderClasses()[0]);
+FOUNDATION_REGISTER_CLASS("RNSScreenStackHostComponentView", placeholderClasses()[1]);
+FOUNDATION_REGISTER_CLASS("RNSSplitViewHostComponentView", placeholderClasses()[2]);
+FOUNDATION_REGISTER_CLASS("RNSSplitViewScreenComponentView", placeholderClasses()[3]);
 
 } // namespace

@@ -4,9 +4,6 @@
 
 namespace {
 
-constexpr react::RCTComponentViewClassRow kViews[] = {
-    {"RNSignInButtonComponentView", "RNSignInButton"},
-};
-RCT_REGISTER_COMPONENT_VIEW_CLASSES(kViews);
+RCT_COMPONENT_VIEW_CLASS("RNSignInButtonComponentView", "RNSignInButton");
 
 } // namespace

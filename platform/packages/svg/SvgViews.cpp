@@ -4,37 +4,34 @@
 
 namespace {
 
-constexpr react::RCTComponentViewClassRow kViews[] = {
-    {"RNSVGCircle", "RNSVGCircle"},
-    {"RNSVGClipPath", "RNSVGClipPath"},
-    {"RNSVGDefs", "RNSVGDefs"},
-    {"RNSVGEllipse", "RNSVGEllipse"},
-    {"RNSVGFeBlend", "RNSVGFeBlend"},
-    {"RNSVGFeColorMatrix", "RNSVGFeColorMatrix"},
-    {"RNSVGFeComposite", "RNSVGFeComposite"},
-    {"RNSVGFeFlood", "RNSVGFeFlood"},
-    {"RNSVGFeGaussianBlur", "RNSVGFeGaussianBlur"},
-    {"RNSVGFeMerge", "RNSVGFeMerge"},
-    {"RNSVGFeOffset", "RNSVGFeOffset"},
-    {"RNSVGFilter", "RNSVGFilter"},
-    {"RNSVGForeignObject", "RNSVGForeignObject"},
-    {"RNSVGGroup", "RNSVGGroup"},
-    {"RNSVGImage", "RNSVGImage"},
-    {"RNSVGLine", "RNSVGLine"},
-    {"RNSVGLinearGradient", "RNSVGLinearGradient"},
-    {"RNSVGMarker", "RNSVGMarker"},
-    {"RNSVGMask", "RNSVGMask"},
-    {"RNSVGPath", "RNSVGPath"},
-    {"RNSVGPattern", "RNSVGPattern"},
-    {"RNSVGRadialGradient", "RNSVGRadialGradient"},
-    {"RNSVGRect", "RNSVGRect"},
-    {"RNSVGSvgView", "RNSVGSvgView"},
-    {"RNSVGSymbol", "RNSVGSymbol"},
-    {"RNSVGTSpan", "RNSVGTSpan"},
-    {"RNSVGText", "RNSVGText"},
-    {"RNSVGTextPath", "RNSVGTextPath"},
-    {"RNSVGUse", "RNSVGUse"},
-};
-RCT_REGISTER_COMPONENT_VIEW_CLASSES(kViews);
+RCT_COMPONENT_VIEW_CLASS("RNSVGCircle", "RNSVGCircle");
+RCT_COMPONENT_VIEW_CLASS("RNSVGClipPath", "RNSVGClipPath");
+RCT_COMPONENT_VIEW_CLASS("RNSVGDefs", "RNSVGDefs");
+RCT_COMPONENT_VIEW_CLASS("RNSVGEllipse", "RNSVGEllipse");
+RCT_COMPONENT_VIEW_CLASS("RNSVGFeBlend", "RNSVGFeBlend");
+RCT_COMPONENT_VIEW_CLASS("RNSVGFeColorMatrix", "RNSVGFeColorMatrix");
+RCT_COMPONENT_VIEW_CLASS("RNSVGFeComposite", "RNSVGFeComposite");
+RCT_COMPONENT_VIEW_CLASS("RNSVGFeFlood", "RNSVGFeFlood");
+RCT_COMPONENT_VIEW_CLASS("RNSVGFeGaussianBlur", "RNSVGFeGaussianBlur");
+RCT_COMPONENT_VIEW_CLASS("RNSVGFeMerge", "RNSVGFeMerge");
+RCT_COMPONENT_VIEW_CLASS("RNSVGFeOffset", "RNSVGFeOffset");
+RCT_COMPONENT_VIEW_CLASS("RNSVGFilter", "RNSVGFilter");
+RCT_COMPONENT_VIEW_CLASS("RNSVGForeignObject", "RNSVGForeignObject");
+RCT_COMPONENT_VIEW_CLASS("RNSVGGroup", "RNSVGGroup");
+RCT_COMPONENT_VIEW_CLASS("RNSVGImage", "RNSVGImage");
+RCT_COMPONENT_VIEW_CLASS("RNSVGLine", "RNSVGLine");
+RCT_COMPONENT_VIEW_CLASS("RNSVGLinearGradient", "RNSVGLinearGradient");
+RCT_COMPONENT_VIEW_CLASS("RNSVGMarker", "RNSVGMarker");
+RCT_COMPONENT_VIEW_CLASS("RNSVGMask", "RNSVGMask");
+RCT_COMPONENT_VIEW_CLASS("RNSVGPath", "RNSVGPath");
+RCT_COMPONENT_VIEW_CLASS("RNSVGPattern", "RNSVGPattern");
+RCT_COMPONENT_VIEW_CLASS("RNSVGRadialGradient", "RNSVGRadialGradient");
+RCT_COMPONENT_VIEW_CLASS("RNSVGRect", "RNSVGRect");
+RCT_COMPONENT_VIEW_CLASS("RNSVGSvgView", "RNSVGSvgView");
+RCT_COMPONENT_VIEW_CLASS("RNSVGSymbol", "RNSVGSymbol");
+RCT_COMPONENT_VIEW_CLASS("RNSVGTSpan", "RNSVGTSpan");
+RCT_COMPONENT_VIEW_CLASS("RNSVGText", "RNSVGText");
+RCT_COMPONENT_VIEW_CLASS("RNSVGTextPath", "RNSVGTextPath");
+RCT_COMPONENT_VIEW_CLASS("RNSVGUse", "RNSVGUse");
 
 } // namespace

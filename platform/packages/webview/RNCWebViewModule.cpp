@@ -10,7 +10,7 @@ const foundation::Class& RNCWebViewModule::classObject()
     return cls;
 }
 
-FOUNDATION_REGISTER_CLASS(RNCWebViewModule::classObject());
+FOUNDATION_REGISTER_CLASS("RNCWebViewModule", RNCWebViewModule::classObject());
 
 bool RNCWebViewModule::respondsToSelector(std::string_view selector) const
 {

@@ -1,10 +1,7 @@
 #include "platform/react/fabric/RCTComponentViewClass.h"
 
-#include "platform/foundation/ClassRegistry.h"
 #include "platform/react/fabric/RCTViewComponentView.h"
 
-#include <memory>
-#include <mutex>
 #include <utility>
 
 namespace react {
@@ -18,20 +15,11 @@ RCTComponentViewClass::RCTComponentViewClass(std::string name, const foundation:
 {
 }
 
-void RCTRegisterComponentViewClasses(std::span<const RCTComponentViewClassRow> rows)
+const RCTComponentViewClass* RCTNewComponentViewClass(std::string_view className, std::string_view componentName)
 {
-    // Held here, never destroyed, so the classes outlive every lookup made while the process exits.
-    static std::mutex mutex;
-    static auto* const classes = new std::vector<std::unique_ptr<RCTComponentViewClass>>();
-
-    std::lock_guard lock(mutex);
-    for (const auto& row : rows) {
-        auto cls = std::make_unique<RCTComponentViewClass>(
-            std::string(row.className), &RCTViewComponentView::classObject(),
-            &foundation::makeInstance<RCTViewComponentView>, ComponentDescriptorProvider{std::string(row.componentName)});
-        foundation::ClassRegistry::shared().registerClass(*cls);
-        classes->push_back(std::move(cls));
-    }
+    return new RCTComponentViewClass(std::string(className), &RCTViewComponentView::classObject(),
+                                     &foundation::makeInstance<RCTViewComponentView>,
+                                     ComponentDescriptorProvider{std::string(componentName)});
 }
 
 } // namespace react

@@ -8,7 +8,6 @@
 #include "platform/foundation/Class.h"
 #include "platform/foundation/ClassRegistry.h"
 
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,28 +35,12 @@ private:
     std::vector<ComponentDescriptorProvider> supplementalProviders_;
 };
 
-// One row of a package's view classes: the class's runtime name and the component it draws.
-struct RCTComponentViewClassRow {
-    std::string_view className;
-    std::string_view componentName;
-};
-
-// Makes one class per row, a direct subclass of RCTViewComponentView, and registers it by name.
-// Meant for static initialisers (see RCT_REGISTER_COMPONENT_VIEW_CLASSES); the classes are never
-// destroyed.
-void RCTRegisterComponentViewClasses(std::span<const RCTComponentViewClassRow> rows);
-
-struct RCTComponentViewClassesRegistration {
-    explicit RCTComponentViewClassesRegistration(std::span<const RCTComponentViewClassRow> rows)
-    {
-        RCTRegisterComponentViewClasses(rows);
-    }
-};
+// The class of one component view, a direct subclass of RCTViewComponentView named className that
+// draws componentName. The caller keeps it for the whole process (RCT_COMPONENT_VIEW_CLASS does).
+const RCTComponentViewClass* RCTNewComponentViewClass(std::string_view className, std::string_view componentName);
 
 } // namespace react
 
-// Registers a package's view classes before main, with the other class registrations and so
-// before any class-load hook runs.
-#define RCT_REGISTER_COMPONENT_VIEW_CLASSES(rows)                                                 \
-    __attribute__((init_priority(1000))) static const ::react::RCTComponentViewClassesRegistration \
-        FOUNDATION_CONCAT(componentViewClasses_, __LINE__) { rows }
+// Adds a package's view class to the program's linked classes; it is made on its first lookup.
+#define RCT_COMPONENT_VIEW_CLASS(className, componentName) \
+    FOUNDATION_REGISTER_CLASS(className, *::react::RCTNewComponentViewClass(className, componentName))

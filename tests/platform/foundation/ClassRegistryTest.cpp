@@ -48,12 +48,12 @@ void classLoadHook()
                         NSClassFromString("FoundationTestAbstract") == &abstractClass();
 }
 
-// The hook stands before the registrations on purpose: priorities, not their order in the file,
-// make every class registered before any hook runs.
+// The hook stands before the registrations on purpose: the linked classes are data, found whatever
+// their order in the file.
 FOUNDATION_CLASS_LOAD_HOOK(&classLoadHook);
-FOUNDATION_REGISTER_CLASS(animalClass());
-FOUNDATION_REGISTER_CLASS(dogClass());
-FOUNDATION_REGISTER_CLASS(abstractClass());
+FOUNDATION_REGISTER_CLASS("FoundationTestAnimal", animalClass());
+FOUNDATION_REGISTER_CLASS("FoundationTestDog", dogClass());
+FOUNDATION_REGISTER_CLASS("FoundationTestAbstract", abstractClass());
 
 } // namespace
 
@@ -98,6 +98,26 @@ TEST(ClassRegistry, TestsCanStandUpAClassAndTakeItAway)
 
     registry.unregisterClass(temporary);
     EXPECT_EQ(NSClassFromString("FoundationTestTemporary"), nullptr);
+}
+
+TEST(ClassRegistry, ALinkedClassTakenAwayComesBackWhenRegisteredAgain)
+{
+    auto& registry = ClassRegistry::shared();
+    registry.unregisterClass(dogClass());
+    EXPECT_EQ(NSClassFromString("FoundationTestDog"), nullptr);
+
+    // While the linked class is away, a test may stand up its own under the name.
+    const Class standIn("FoundationTestDog", nullptr);
+    registry.registerClass(standIn);
+    EXPECT_EQ(NSClassFromString("FoundationTestDog"), &standIn);
+    registry.unregisterClass(dogClass());
+    EXPECT_EQ(NSClassFromString("FoundationTestDog"), &standIn);
+    registry.unregisterClass(standIn);
+    EXPECT_EQ(NSClassFromString("FoundationTestDog"), nullptr);
+
+    registry.registerClass(dogClass());
+    EXPECT_EQ(NSClassFromString("FoundationTestDog"), &dogClass());
+    EXPECT_EQ(NSClassFromString("FoundationTestAnimal"), &animalClass());
 }
 
 TEST(ClassRegistry, LookupsFromManyThreadsWhileClassesComeAndGo)
