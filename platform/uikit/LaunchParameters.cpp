@@ -4,20 +4,6 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 
-// CLI11 includes <iostream>, whose per-file initialiser (libstdc++ before GCC 13) builds the eight
-// standard streams and the classic locale before main. The parser here writes to neither stream (help
-// and errors come back as text), so this file takes the stream declarations without the initialiser.
-#if defined(__GLIBCXX__) && _GLIBCXX_RELEASE < 13
-#include <istream>
-#include <ostream>
-#define _GLIBCXX_IOSTREAM 1
-namespace std {
-extern istream cin;
-extern ostream cout;
-extern ostream cerr;
-extern ostream clog;
-} // namespace std
-#endif
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
