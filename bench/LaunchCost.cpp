@@ -1,6 +1,6 @@
 // Times `app-shell --run-for 0` on the sample bundle against a C++ hello world from the same build,
 // in three situations a device meets:
-//   warm        the container and its store exist from earlier launches;
+//   warm        the container and its store exist from earlier launches, nothing is downloaded;
 //   downloaded  a usable downloaded bundle is there and chosen (a fresh copy of a prepared container
 //               each round, so that the crash-loop guard never trips);
 //   fresh       the first launch: an empty container folder.
@@ -101,10 +101,16 @@ int main(int argc, char* argv[])
     const fs::path output = work / "output.txt";
     const std::vector<std::string> hello = {HELLO_WORLD_PATH};
 
-    // The prepared container: made by a launch with nothing downloaded, then given a download.
-    runMicroseconds(appCommand(prepared));
+    // The prepared container, as a device keeps it: a download in place and a store that two
+    // launches have written (the first creates it, the second starts its log). The rounds' third
+    // launch still chooses the download.
     fs::create_directories(prepared / "Documents/ota/active");
     fs::copy_file(fs::path(SAMPLE_APP_PATH) / "main.jsbundle", prepared / "Documents/ota/active/index.bundle");
+    runMicroseconds(appCommand(prepared));
+    runMicroseconds(appCommand(prepared));
+    // The warm container: the same store, nothing downloaded any more.
+    fs::copy(prepared, warm, fs::copy_options::recursive);
+    fs::remove_all(warm / "Documents/ota");
 
     // Each round's containers, made before and removed after the timed runs.
     int serial = 0;
@@ -128,7 +134,7 @@ int main(int argc, char* argv[])
         fs::remove_all(copy);
     }
 
-    // Warm-up: the first launch creates the warm container and its store; the page cache fills.
+    // Warm-up: the page cache fills.
     for (int i = 0; i < 10; ++i) {
         runMicroseconds(hello);
         runMicroseconds(appCommand(warm));

@@ -35,13 +35,15 @@ Expected<RegularFile> RegularFile::open(const std::filesystem::path& path)
     do
         fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return makeError(std::strerror(errno));
+    if (fd < 0) {
+        const int error = errno;
+        return makeError(std::strerror(error), error);
+    }
     struct stat info;
     if (::fstat(fd, &info) != 0) {
         const int error = errno;
         ::close(fd);
-        return makeError(std::strerror(error));
+        return makeError(std::strerror(error), error);
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
@@ -78,8 +80,8 @@ Expected<std::size_t> RegularFile::read(std::span<char> buffer)
         const ssize_t count = ::read(fd_, buffer.data(), buffer.size());
         if (count >= 0)
             return static_cast<std::size_t>(count);
-        if (errno != EINTR)
-            return makeError(std::strerror(errno));
+        if (const int error = errno; error != EINTR)
+            return makeError(std::strerror(error), error);
     }
 }
 

@@ -18,7 +18,8 @@ namespace foundation {
 
 class RegularFile {
 public:
-    // The error says why in one line, e.g. "it is a directory" or "No such file or directory".
+    // The error says why in one line, e.g. "it is a directory" or "No such file or directory", with
+    // the errno where a system call failed.
     static Expected<RegularFile> open(const std::filesystem::path& path);
 
     RegularFile(RegularFile&& other) noexcept;

@@ -3,6 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileName.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RegularFile.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/StandardInstances.h"
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -219,21 +221,9 @@ int retryOnInterrupt(auto call)
     return rc;
 }
 
-const char* fileKind(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISFIFO(mode))
-        return "a FIFO";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    return "not a regular file";
-}
-
-// What lies at the store's path, found without blocking (O_NONBLOCK: a FIFO would hold open() or
-// read() forever) and following links as SQLite does.
+// What lies at the store's path, found as every reader of outside files finds it: without
+// blocking (a FIFO would hold open() or read() forever), following links as SQLite does, and only
+// a regular file accepted.
 struct Inspection {
     enum class Kind { Absent, Empty, Database, NotADatabase, Unusable };
     Kind kind = Kind::Absent;
@@ -244,42 +234,34 @@ struct Inspection {
 Inspection inspectFile(const std::string& file)
 {
     using Kind = Inspection::Kind;
-    const int fd = retryOnInterrupt([&] { return ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
-    if (fd < 0) {
-        const int error = errno;
+    auto opened = RegularFile::open(file);
+    if (!opened) {
         struct stat info;
-        if (error == ENOENT && ::lstat(file.c_str(), &info) == 0)
+        if (opened.error().code != ENOENT)
+            return {Kind::Unusable, false, opened.error().message};
+        if (::lstat(file.c_str(), &info) == 0)
             return {Kind::Unusable, false, "a link to nothing"};
-        if (error == ENOENT) {
-            // The folder must exist for the store to be made at the first write.
-            const auto folder = std::filesystem::path(file).parent_path();
-            if (::stat(folder.empty() ? "." : folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-                return {Kind::Absent, false, {}};
-            return {Kind::Unusable, false, "its folder does not exist"};
-        }
-        return {Kind::Unusable, false, std::strerror(error)};
-    }
-    struct stat info;
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return {Kind::Unusable, false, std::strerror(error)};
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return {Kind::Unusable, false, fileKind(info.st_mode)};
+        // The folder must exist for the store to be made at the first write.
+        const auto folder = std::filesystem::path(file).parent_path();
+        if (::stat(folder.empty() ? "." : folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            return {Kind::Absent, false, {}};
+        return {Kind::Unusable, false, "its folder does not exist"};
     }
     // The 16-byte magic string, and the format's write and read versions (2 and 2 for WAL).
     static constexpr char kMagic[] = "SQLite format 3";  // with its NUL: the first 16 bytes
-    unsigned char header[20] = {};
-    const ssize_t length = retryOnInterrupt([&] { return static_cast<int>(::read(fd, header, sizeof header)); });
-    const int error = errno;
-    ::close(fd);
-    if (length < 0)
-        return {Kind::Unusable, false, std::strerror(error)};
+    char header[20] = {};
+    std::size_t length = 0;
+    while (length < sizeof header) {
+        auto count = opened->read(std::span(header).subspan(length));
+        if (!count)
+            return {Kind::Unusable, false, count.error().message};
+        if (*count == 0)
+            break;
+        length += *count;
+    }
     if (length == 0)
         return {Kind::Empty, false, {}};
-    if (static_cast<std::size_t>(length) < sizeof kMagic || std::memcmp(header, kMagic, sizeof kMagic) != 0)
+    if (length < sizeof kMagic || std::memcmp(header, kMagic, sizeof kMagic) != 0)
         return {Kind::NotADatabase, false, "file is not a database"};
     return {Kind::Database, length == sizeof header && header[18] == 2 && header[19] == 2, {}};
 }

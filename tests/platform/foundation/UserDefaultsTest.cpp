@@ -175,7 +175,7 @@ TEST(UserDefaults, WhatIsNotARegularFileIsNeitherOpenedNorMoved)
         const char* reason;
     };
     const Case cases[] = {
-        {"a folder", [](const auto& file) { writeFile(file / "inside.txt", "kept"); }, "a folder"},
+        {"a folder", [](const auto& file) { writeFile(file / "inside.txt", "kept"); }, "directory"},
         {"a FIFO, which would block a plain open", [](const auto& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
          "a FIFO"},
         {"a link to itself", [](const auto& file) { std::filesystem::create_symlink(file.filename(), file); }, "symbolic links"},
