@@ -3,7 +3,6 @@
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/FileDescriptor.h"
 #include "platform/foundation/MainQueue.h"
-#include "platform/foundation/MessageText.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/uikit/CommandLineReader.h"
 #include "platform/uikit/LaunchParameters.h"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <poll.h>
 #include <thread>
@@ -85,6 +86,7 @@ TEST(Stdio, AFloodOfCommandsKeepsMemoryBoundedAndSigtermStillEndsIt)
         }
         peak = std::max(peak, statusKilobytes(app->pid(), "VmHWM"));
         EXPECT_LT(peak, kMaxResidentKilobytes);
+        std::printf("%s: peak RSS %ld kB\n", c.name, peak);
 
         app->kill(SIGTERM);
         // Ends however much input still waits, and (for the unread output) with nobody reading.
