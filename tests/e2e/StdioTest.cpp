@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <poll.h>
 #include <thread>
@@ -22,12 +23,7 @@ using testing_support::ChildProcess;
 using testing_support::Container;
 using testing_support::kRunTimeout;
 
-#ifdef SHELL_SANITIZED_BUILD
-// The address sanitizer holds freed memory back (its quarantine) and doubles the rest.
-constexpr long kMaxResidentKilobytes = 600 * 1024;
-#else
 constexpr long kMaxResidentKilobytes = 200 * 1024;
-#endif
 constexpr auto kFloodTime = 3s;
 
 long statusKilobytes(pid_t pid, const std::string& field)
@@ -65,6 +61,12 @@ TEST(Stdio, AFloodOfCommandsKeepsMemoryBoundedAndSigtermStillEndsIt)
         {"activities, output never read", "activity NSUserActivityTypeBrowsingWeb https://example.com/a\n", false},
         {"unknown commands, output read", "frobnicate\n", true},
     };
+#ifdef SHELL_SANITIZED_BUILD
+    // The address sanitizer holds freed memory back (256 MB by default) before reusing it: keep
+    // that small, so that what is measured is the program's own.
+    const char* asanOptions = std::getenv("ASAN_OPTIONS");
+    ::setenv("ASAN_OPTIONS", (std::string(asanOptions ? asanOptions : "") + ":quarantine_size_mb=16").c_str(), 1);
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Container container;
