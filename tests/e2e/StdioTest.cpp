@@ -48,18 +48,19 @@ std::vector<std::string> urlsIn(const std::vector<std::string>& lines)
     return urls;
 }
 
-TEST(Stdio, AFloodOfCommandsKeepsMemoryBoundedAndSigtermStillEndsIt)
+TEST(Stdio, AFloodOfCommandsKeepsMemoryBoundedAndASignalStillEndsIt)
 {
     struct Case {
         const char* name;
         std::string line;
         bool outputRead; // false: nobody ever reads standard output
+        int signal;      // what ends it
     };
     const Case cases[] = {
-        {"reloads, output read", "reload\n", true},
-        {"links, output never read", "open app://flood/item\n", false},
-        {"activities, output never read", "activity NSUserActivityTypeBrowsingWeb https://example.com/a\n", false},
-        {"unknown commands, output read", "frobnicate\n", true},
+        {"reloads, output read", "reload\n", true, SIGTERM},
+        {"links, output never read", "open app://flood/item\n", false, SIGTERM},
+        {"activities, output never read, Ctrl-C", "activity NSUserActivityTypeBrowsingWeb https://example.com/a\n", false, SIGINT},
+        {"unknown commands, output read", "frobnicate\n", true, SIGTERM},
     };
 #ifdef SHELL_SANITIZED_BUILD
     // The address sanitizer holds freed memory back (256 MB by default) before reusing it: keep
@@ -90,9 +91,9 @@ TEST(Stdio, AFloodOfCommandsKeepsMemoryBoundedAndSigtermStillEndsIt)
         EXPECT_LT(peak, kMaxResidentKilobytes);
         std::printf("%s: peak RSS %ld kB\n", c.name, peak);
 
-        app->kill(SIGTERM);
+        app->kill(c.signal);
         // Ends however much input still waits, and (for the unread output) with nobody reading.
-        EXPECT_EQ(app->wait(kRunTimeout, c.outputRead), 0) << "SIGTERM did not end the flooded app";
+        EXPECT_EQ(app->wait(kRunTimeout, c.outputRead), 0) << "the signal did not end the flooded app";
     }
 }
 
