@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -73,5 +74,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto done = commands().dispatch(line);
     if (!done && done.error().message.empty())
         std::abort();  // every refusal says why
+    // A refusal goes to a terminal: no control byte of the line may reach it raw, and it stays short.
+    if (!done) {
+        const std::string& message = done.error().message;
+        for (std::size_t i = 0; i < message.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(message[i]);
+            const auto next = i + 1 < message.size() ? static_cast<unsigned char>(message[i + 1]) : 0;
+            const bool c1 = byte == 0xC2 && next >= 0x80 && next <= 0x9F;
+            if (byte < 0x20 || byte == 0x7F || c1)
+                std::abort();
+        }
+        if (message.size() > 400)
+            std::abort();
+    }
     return 0;
 }

@@ -2,16 +2,41 @@
 
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
+#include <asio/posix/stream_descriptor.hpp>
 #include <asio/post.hpp>
-#include <asio/signal_set.hpp>
 #include <asio/steady_timer.hpp>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <mutex>
 #include <queue>
+#include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace foundation {
+
+namespace {
+
+// Written from the signal handler, so lock-free atomics with static initialisation only.
+std::atomic<bool> gQuitSignalReceived{false};
+std::atomic<int> gQuitSignalReadEnd{-1};
+std::atomic<int> gQuitSignalWriteEnd{-1};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+
+extern "C" void onQuitSignal(int)
+{
+    const int savedErrno = errno;
+    gQuitSignalReceived.store(true);
+    const char byte = 1;
+    // Non-blocking: a full pipe already wakes the loop.
+    [[maybe_unused]] const ssize_t written = ::write(gQuitSignalWriteEnd.load(), &byte, 1);
+    errno = savedErrno;
+}
+
+} // namespace
 
 // Deadlines are on the dispatch clock, which tests move forward, so Asio cannot keep them: its
 // timers sleep on the system's clock. The queue keeps its own heap of deadlines and one steady
@@ -32,7 +57,7 @@ struct MainQueue::Impl {
     asio::io_context io{1};
     asio::executor_work_guard<asio::io_context::executor_type> keepAlive{io.get_executor()};
     asio::steady_timer wake{io};
-    std::unique_ptr<asio::signal_set> quitSignals;
+    std::unique_ptr<asio::posix::stream_descriptor> quitSignals;
     std::atomic<std::thread::id> mainThread{std::this_thread::get_id()};
 
     std::mutex mutex;
@@ -155,20 +180,51 @@ int MainQueue::run()
 void MainQueue::quitOnSignals(std::initializer_list<int> signals)
 {
     auto& impl = *impl_;
-    impl.quitSignals = std::make_unique<asio::signal_set>(impl.io);
+    if (!impl.quitSignals) {
+        // Our own handler rather than Asio's signal_set: a write blocked on a full pipe must learn
+        // of the signal, and only the handler runs while the loop is stuck in it.
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+            throw std::system_error(errno, std::system_category(), "cannot create the quit signal pipe");
+        gQuitSignalWriteEnd.store(ends[1]);
+        gQuitSignalReadEnd.store(ends[0]);
+        impl.quitSignals = std::make_unique<asio::posix::stream_descriptor>(impl.io, ends[0]);
+        struct Waiter {
+            asio::posix::stream_descriptor* pipe;
+            void operator()(const asio::error_code& error) const
+            {
+                if (error)
+                    return;
+                char drained[64];
+                while (::read(pipe->native_handle(), drained, sizeof drained) > 0) {
+                }
+                MainQueue::main().quit(0);
+                pipe->async_wait(asio::posix::descriptor_base::wait_read, *this);
+            }
+        };
+        impl.quitSignals->async_wait(asio::posix::descriptor_base::wait_read, Waiter{impl.quitSignals.get()});
+    }
+    struct sigaction action {};
+    action.sa_handler = onQuitSignal;
+    sigfillset(&action.sa_mask);
+    action.sa_flags = 0;
     for (int signal : signals)
-        impl.quitSignals->add(signal);
-    struct Waiter {
-        asio::signal_set* set;
-        void operator()(const asio::error_code& error, int) const
-        {
-            if (error)
-                return;
-            MainQueue::main().quit(0);
-            set->async_wait(*this);
-        }
-    };
-    impl.quitSignals->async_wait(Waiter{impl.quitSignals.get()});
+        ::sigaction(signal, &action, nullptr);
+}
+
+bool MainQueue::quitSignalReceived()
+{
+    return gQuitSignalReceived.load();
+}
+
+int MainQueue::quitSignalDescriptor()
+{
+    return gQuitSignalReadEnd.load();
+}
+
+asio::io_context& MainQueue::context()
+{
+    return impl_->io;
 }
 
 void MainQueue::quit(int exitCode)

@@ -13,7 +13,13 @@
 #include <memory>
 #include <thread>
 
+namespace asio {
+class io_context;
+}
+
 namespace foundation {
+
+class DescriptorWatch;
 
 class MainQueue {
 public:
@@ -36,8 +42,15 @@ public:
     // run() is not active makes the next run() return at once with this code.
     void quit(int exitCode = 0);
     // Each of these signals quits the loop with 0 from then on. The loop takes them itself, so no
-    // thread waits for them; their earlier handlers are replaced.
+    // thread waits for them; their earlier handlers are replaced. A signal interrupts the system
+    // call it lands in (no SA_RESTART), so a blocked write sees it.
     void quitOnSignals(std::initializer_list<int> signals);
+    // Whether one of those signals has come since the process started, and a descriptor that turns
+    // readable when one comes (-1 before quitOnSignals()). Safe from any thread, without the
+    // queue; writes that wait for room watch them (writeFully), so output nobody reads cannot
+    // hold up the end.
+    static bool quitSignalReceived();
+    static int quitSignalDescriptor();
 
     // Run ready tasks and due deadlines on the calling thread; for tests and nested waits. Both
     // do nothing while a quit() waits for run().
@@ -54,6 +67,9 @@ public:
     MainQueue& operator=(const MainQueue&) = delete;
 
 private:
+    friend class DescriptorWatch;
+    asio::io_context& context();
+
     MainQueue();
     ~MainQueue() = delete;
     struct Impl;

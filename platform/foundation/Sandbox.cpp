@@ -1,6 +1,7 @@
 #include "platform/foundation/Sandbox.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MessageText.h"
 #include "platform/foundation/StandardInstances.h"
 
 #include <system_error>
@@ -22,7 +23,7 @@ void createFolder(const std::filesystem::path& folder)
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        NSLog("Sandbox: cannot create " + folder.string() + ": " + error.message());
+        NSLog("Sandbox: cannot create " + escapeForMessage(folder.native()) + ": " + error.message());
 }
 
 } // namespace

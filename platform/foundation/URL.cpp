@@ -1,5 +1,7 @@
 #include "platform/foundation/URL.h"
 
+#include "platform/foundation/MessageText.h"
+
 #include <algorithm>
 
 #include <uriparser/Uri.h>
@@ -171,7 +173,7 @@ Expected<URL> URL::URLWithString(std::string_view text)
     if (text.empty())
         return makeError("invalid URL: the text is empty");
     if (auto problem = findUnsafeByte(text))
-        return makeError("invalid URL \"" + std::string(text) + "\": " + *problem);
+        return makeError("invalid URL \"" + escapeForMessage(text) + "\": " + *problem);
 
     UriUriA uri;
     const char* errorPos = nullptr;
@@ -179,16 +181,16 @@ Expected<URL> URL::URLWithString(std::string_view text)
     if (result != URI_SUCCESS) {
         const auto at = errorPos ? static_cast<std::size_t>(errorPos - text.data()) : text.size();
         std::string problem = at < text.size()
-            ? "contains a character a URL may not hold ('" + std::string(1, text[at]) + "') at position " + std::to_string(at)
+            ? "contains a character a URL may not hold ('" + escapeForMessage(text.substr(at, 1)) + "') at position " + std::to_string(at)
             : "is not a well-formed URL";
-        return makeError("invalid URL \"" + std::string(text) + "\": " + problem);
+        return makeError("invalid URL \"" + escapeForMessage(text) + "\": " + problem);
     }
     std::string scheme;
     if (uri.scheme.first != nullptr)
         scheme.assign(uri.scheme.first, uri.scheme.afterLast);
     uriFreeUriMembersA(&uri);
     if (scheme.empty())
-        return makeError("invalid URL \"" + std::string(text) + "\": it has no scheme (such as \"https:\")");
+        return makeError("invalid URL \"" + escapeForMessage(text) + "\": it has no scheme (such as \"https:\")");
     for (char& c : scheme)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return URL(std::string(text), std::move(scheme));

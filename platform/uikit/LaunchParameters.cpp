@@ -1,6 +1,7 @@
 #include "platform/uikit/LaunchParameters.h"
 
 #include "platform/foundation/FileName.h"
+#include "platform/foundation/MessageText.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 
@@ -81,7 +82,8 @@ LaunchParametersResult parseLaunchParameters(int argc, const char* const argv[],
         return result;
     } catch (const CLI::ParseError& error) {
         result.outcome = LaunchParametersResult::Outcome::Error;
-        result.message = error.what();
+        // CLI11 quotes the values it did not take: they are outside text too.
+        result.message = foundation::escapeForMessage(error.what());
         return result;
     }
 
@@ -95,7 +97,7 @@ LaunchParametersResult parseLaunchParameters(int argc, const char* const argv[],
     parameters.appBundle = !appOption->count() ? defaultAppBundle : std::filesystem::path(appBundle);
     std::error_code error;
     if (!std::filesystem::is_directory(parameters.appBundle, error))
-        return fail("--app: no app bundle folder at " + parameters.appBundle.string());
+        return fail("--app: no app bundle folder at " + foundation::escapeForMessage(parameters.appBundle.native()));
 
     if (urlOption->count()) {
         auto parsed = foundation::URL::URLWithString(url);
@@ -133,7 +135,7 @@ LaunchParametersResult parseLaunchParameters(int argc, const char* const argv[],
     }
     std::filesystem::create_directories(parameters.container, error);
     if (error || !std::filesystem::is_directory(parameters.container))
-        return fail("--container: cannot create " + parameters.container.string() + ": " + error.message());
+        return fail("--container: cannot create " + foundation::escapeForMessage(parameters.container.native()) + ": " + error.message());
     return result;
 }
 

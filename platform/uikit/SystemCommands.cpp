@@ -1,5 +1,7 @@
 #include "platform/uikit/SystemCommands.h"
 
+#include "platform/foundation/MessageText.h"
+
 #include <algorithm>
 
 namespace uikit {
@@ -79,7 +81,7 @@ foundation::Expected<void> SystemCommands::dispatch(std::string_view line) const
 
     auto entry = std::find_if(handlers_.begin(), handlers_.end(), [&](const auto& e) { return e.first == name; });
     if (entry == handlers_.end())
-        return foundation::makeError("unknown command '" + std::string(name) + "'");
+        return foundation::makeError("unknown command '" + foundation::escapeForMessage(name) + "'");
     return entry->second(arguments);
 }
 

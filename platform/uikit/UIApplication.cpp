@@ -6,6 +6,7 @@
 #include "platform/foundation/FileName.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/uikit/CommandLineReader.h"
 #include "platform/uikit/LaunchParameters.h"
 #include "platform/uikit/UIScreen.h"
 
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace uikit {
@@ -36,44 +36,10 @@ std::filesystem::path executableFolder(const char* argv0)
     return self.parent_path();
 }
 
-// Each line goes to the main queue, in order. A line longer than the limit is cut off there and
-// its rest dropped, so a runaway writer cannot grow memory.
-void readCommandsFromStandardInput()
+void runCommandLine(const std::string& line)
 {
-    std::string line;
-    bool overlong = false;
-    char buffer[4096];
-    auto submit = [&] {
-        std::string text = overlong ? std::string(kMaxCommandLineLength + 1, 'x') : std::move(line);
-        if (!text.empty() && text.back() == '\r')
-            text.pop_back();
-        foundation::MainQueue::main().async([text = std::move(text)] {
-            if (auto done = SystemCommands::shared().dispatch(text); !done)
-                reportCommandError(done.error().message);
-        });
-        line.clear();
-        overlong = false;
-    };
-    for (;;) {
-        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        for (ssize_t i = 0; i < count; ++i) {
-            if (buffer[i] == '\n') {
-                submit();
-            } else if (!overlong) {
-                line.push_back(buffer[i]);
-                if (line.size() > kMaxCommandLineLength) {
-                    overlong = true;
-                    line.clear();
-                }
-            }
-        }
-    }
-    if (!line.empty() || overlong)
-        submit();
+    if (auto done = SystemCommands::shared().dispatch(line); !done)
+        reportCommandError(done.error().message);
 }
 
 void addApplicationCommands(UIApplication& application)
@@ -125,6 +91,9 @@ UIApplication* UIApplication::sharedApplication()
 int UIApplicationMain(int argc, char* argv[], std::optional<std::string> principalClassName,
                       std::optional<std::string> delegateClassName)
 {
+    // Before anything opens a descriptor: one of ours must never pass for standard input or output.
+    foundation::openClosedStandardDescriptors();
+
     auto parsed = parseLaunchParameters(argc, argv, executableFolder(argc > 0 ? argv[0] : nullptr) / "sample.app");
     switch (parsed.outcome) {
     case LaunchParametersResult::Outcome::Help:
@@ -176,14 +145,15 @@ int UIApplicationMain(int argc, char* argv[], std::optional<std::string> princip
     application->setDelegate(delegate);
     addApplicationCommands(*application);
 
-    std::thread(readCommandsFromStandardInput).detach();
-
     mainQueue.async([&parameters] {
         auto launchOptions = parameters.launchOptions();
         if (const auto& appDelegate = application->delegate())
             appDelegate->applicationDidFinishLaunchingWithOptions(*application, launchOptions);
         if (parameters.runFor)
             foundation::MainQueue::main().after(*parameters.runFor, [] { foundation::MainQueue::main().quit(0); });
+        // Only now: the launch adds commands of its own ("reload"), and a command waiting on the
+        // input must find them.
+        CommandLineReader::start(STDIN_FILENO, kMaxCommandLineLength, runCommandLine);
     });
     return mainQueue.run();
 }

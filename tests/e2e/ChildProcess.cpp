@@ -15,15 +15,30 @@ extern char** environ;
 namespace testing_support {
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments)
+    : ChildProcess(program, arguments, Options{})
+{
+}
+
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments, const Options& options)
 {
     int in[2], out[2], err[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    if (options.inputClosed)
+        posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+    else if (options.inputFile)
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, options.inputFile->c_str(), O_RDONLY, 0);
+    else
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    if (options.outputClosed) {
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, STDERR_FILENO);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    }
 
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -36,6 +51,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     ::close(out[1]);
     ::close(err[1]);
     in_ = in[1];
+    // Ours alone (the program's end is another open file): write() waits with poll.
+    ::fcntl(in_, F_SETFL, ::fcntl(in_, F_GETFL) | O_NONBLOCK);
     out_ = out[0];
     err_ = err[0];
     if (spawned != 0)
@@ -56,15 +73,67 @@ ChildProcess::~ChildProcess()
 
 void ChildProcess::write(const std::string& text)
 {
-    size_t written = 0;
+    // The program reads no more while its output waits for us: take in its output as we go, as a
+    // shell's pipeline would, or both sides wait for each other.
+    std::size_t written = 0;
     while (written < text.size()) {
+        pollfd fds[3] = {{in_, POLLOUT, 0}, {out_, POLLIN, 0}, {err_, POLLIN, 0}};
+        const int ready = ::poll(fds, 3, -1);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            throw std::runtime_error("cannot write to the child's input");
+        for (int i = 1; i < 3; ++i)
+            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                readAvailable(i == 1 ? out_ : err_, i == 1 ? outBuffer_ : stderr_);
+        if (!(fds[0].revents & (POLLOUT | POLLERR | POLLHUP)))
+            continue;
         const ssize_t n = ::write(in_, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
             throw std::runtime_error("cannot write to the child's input");
         written += static_cast<size_t>(n);
     }
+}
+
+std::size_t ChildProcess::writeAvailable(std::string_view text)
+{
+    const ssize_t n = ::write(in_, text.data(), text.size());
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        return 0;
+    if (n < 0)
+        throw std::runtime_error("cannot write to the child's input");
+    return static_cast<std::size_t>(n);
+}
+
+void ChildProcess::discardReadyOutput()
+{
+    for (;;) {
+        pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+        if (::poll(fds, 2, 0) <= 0)
+            return;
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            std::string dropped;
+            readAvailable(out_, dropped);
+        }
+        if (fds[1].revents & (POLLIN | POLLHUP | POLLERR))
+            readAvailable(err_, stderr_);
+    }
+}
+
+void ChildProcess::readAvailable(int& fd, std::string& into)
+{
+    char buffer[65536];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        return;
+    if (n <= 0) {
+        ::close(fd);
+        fd = -1;
+        return;
+    }
+    into.append(buffer, static_cast<size_t>(n));
 }
 
 void ChildProcess::closeInput()
@@ -92,17 +161,9 @@ bool ChildProcess::pump(std::chrono::steady_clock::time_point deadline, bool unt
             continue;
         if (ready <= 0)
             return false;
-        char buffer[65536];
         for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
-                continue;
-            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-            if (n <= 0) {
-                ::close(fds[i].fd);
-                (i == 0 ? out_ : err_) = -1;
-                continue;
-            }
-            (i == 0 ? outBuffer_ : stderr_).append(buffer, static_cast<size_t>(n));
+            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                readAvailable(i == 0 ? out_ : err_, i == 0 ? outBuffer_ : stderr_);
         }
     }
 }
@@ -137,13 +198,15 @@ void ChildProcess::kill(int signal)
     ::kill(pid_, signal);
 }
 
-std::optional<int> ChildProcess::wait(std::chrono::milliseconds timeout)
+std::optional<int> ChildProcess::wait(std::chrono::milliseconds timeout, bool readOutput)
 {
     if (status_)
         return status_;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    pump(deadline, false);
-    while (readLine(std::chrono::milliseconds(0))) {
+    if (readOutput) {
+        pump(deadline, false);
+        while (readLine(std::chrono::milliseconds(0))) {
+        }
     }
     for (;;) {
         int status = 0;

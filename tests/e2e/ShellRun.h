@@ -121,10 +121,11 @@ public:
     StoreState readStore() const { return testing_support::readStore(store()); }
 
     // Starts app-shell on this container and the sample app bundle, with more arguments after.
-    std::unique_ptr<ChildProcess> launch(std::vector<std::string> arguments = {}) const
+    std::unique_ptr<ChildProcess> launch(std::vector<std::string> arguments = {},
+                                         const ChildProcess::Options& options = {}) const
     {
         arguments.insert(arguments.begin(), {"--container", path_.string(), "--app", SAMPLE_APP_PATH});
-        return std::make_unique<ChildProcess>(APP_SHELL_PATH, arguments);
+        return std::make_unique<ChildProcess>(APP_SHELL_PATH, arguments, options);
     }
 
 private:
