@@ -1,6 +1,7 @@
 #include "platform/foundation/PropertyList.h"
 
 #include "platform/foundation/RegularFile.h"
+#include "platform/foundation/UTF8.h"
 
 #include <plist/plist.h>
 
@@ -45,43 +46,6 @@ std::string takeString(char* value)
     return text;
 }
 
-// RFC 3629: no overlong forms, no surrogates, nothing past U+10FFFF.
-bool isUTF8(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : low;
-            high = lead == 0xED ? 0x9F : high;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : low;
-            high = lead == 0xF4 ? 0x8F : high;
-        } else {
-            return false;
-        }
-        if (text.size() - i < length)
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
-                return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 // textValid turns false on text that is not UTF-8: JSON cannot hold it, and writing it out throws.
 Dictionary toJSON(plist_t node, bool& textValid)
 {
@@ -113,14 +77,14 @@ Dictionary toJSON(plist_t node, bool& textValid)
         std::uint64_t length = 0;
         const char* value = plist_get_string_ptr(node, &length);
         std::string text = value ? std::string(value, length) : std::string();
-        textValid = textValid && isUTF8(text);
+        textValid = textValid && isValidUTF8(text);
         return text;
     }
     case PLIST_KEY: {
         char* value = nullptr;
         plist_get_key_val(node, &value);
         std::string text = takeString(value);
-        textValid = textValid && isUTF8(text);
+        textValid = textValid && isValidUTF8(text);
         return text;
     }
     case PLIST_DATA: {
@@ -162,7 +126,7 @@ Dictionary toJSON(plist_t node, bool& textValid)
                 break;
             }
             std::string name = takeString(key);
-            textValid = textValid && isUTF8(name);
+            textValid = textValid && isValidUTF8(name);
             object[std::move(name)] = toJSON(value, textValid);
         }
         std::free(iterator);

@@ -1,6 +1,7 @@
 #include "platform/foundation/URL.h"
 
 #include "platform/foundation/MessageText.h"
+#include "platform/foundation/UTF8.h"
 
 #include <algorithm>
 
@@ -19,43 +20,6 @@ std::string describeByte(unsigned char byte)
     return text;
 }
 
-// Length of the well-formed UTF-8 sequence at text[at], or 0 when it is not one (bad lead or
-// continuation bytes, overlong forms, surrogates, values past U+10FFFF, a cut-off sequence).
-std::size_t utf8SequenceLength(std::string_view text, std::size_t at)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size())
-        return 0;
-    if (byte(at + 1) < low || byte(at + 1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
-            return 0;
-    }
-    return length;
-}
-
 // Bytes that uriparser cannot judge clearly: controls, spaces and anything beyond ASCII.
 std::optional<std::string> findUnsafeByte(std::string_view text)
 {
@@ -67,7 +31,7 @@ std::optional<std::string> findUnsafeByte(std::string_view text)
         if (byte == ' ')
             return "contains a space" + where + " (spaces must be percent-encoded as %20)";
         if (byte >= 0x80) {
-            if (utf8SequenceLength(text, at) == 0)
+            if (decodeUTF8(text, at).length == 0)
                 return "is not valid UTF-8 (byte " + describeByte(byte) + where + ")";
             return "contains a non-ASCII character" + where + " (it must be percent-encoded)";
         }

@@ -1,6 +1,7 @@
 #include "platform/uikit/SystemCommands.h"
 
 #include "platform/foundation/MessageText.h"
+#include "platform/foundation/UTF8.h"
 
 #include <algorithm>
 
@@ -21,49 +22,11 @@ void SystemCommands::add(std::string name, Handler handler)
         handlers_.emplace_back(std::move(name), std::move(handler));
 }
 
-bool isValidUTF8(std::string_view text)
-{
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        size_t length;
-        char32_t codePoint;
-        if (byte < 0x80) {
-            ++i;
-            continue;
-        } else if ((byte & 0xE0) == 0xC0) {
-            length = 2;
-            codePoint = byte & 0x1F;
-        } else if ((byte & 0xF0) == 0xE0) {
-            length = 3;
-            codePoint = byte & 0x0F;
-        } else if ((byte & 0xF8) == 0xF0) {
-            length = 4;
-            codePoint = byte & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size())
-            return false;
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (codePoint < kSmallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
-}
-
 foundation::Expected<void> SystemCommands::dispatch(std::string_view line) const
 {
     if (line.size() > kMaxCommandLineLength)
         return foundation::makeError("command line too long (more than " + std::to_string(kMaxCommandLineLength) + " bytes)");
-    if (!isValidUTF8(line))
+    if (!foundation::isValidUTF8(line))
         return foundation::makeError("command line is not valid UTF-8");
     if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
         return foundation::makeError("command line holds a control character");

@@ -32,7 +32,4 @@ private:
     std::vector<std::pair<std::string, Handler>> handlers_;
 };
 
-// True when text is well-formed UTF-8 (no overlong forms, no surrogates).
-bool isValidUTF8(std::string_view text);
-
 } // namespace uikit
