@@ -11,6 +11,17 @@ pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 find_library(SQLITE3_STATIC NAMES libsqlite3.a REQUIRED)
 add_library(shell_sqlite3 INTERFACE)
 target_link_libraries(shell_sqlite3 INTERFACE ${SQLITE3_STATIC} Threads::Threads ${CMAKE_DL_LIBS} m)
+# uriparser is loaded by its SONAME on the first URL parse (see platform/foundation/URL.cpp): a
+# launch that parses no URL does not map it. Only its headers are used at build time.
+find_library(URIPARSER_SHARED NAMES uriparser HINTS ${URIPARSER_LIBRARY_DIRS} REQUIRED)
+execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${URIPARSER_SHARED} OUTPUT_VARIABLE URIPARSER_DYNAMIC)
+if(NOT URIPARSER_DYNAMIC MATCHES "SONAME +([^ \n]+)")
+  message(FATAL_ERROR "cannot read the SONAME of ${URIPARSER_SHARED}")
+endif()
+add_library(shell_uriparser INTERFACE)
+target_include_directories(shell_uriparser INTERFACE ${URIPARSER_INCLUDE_DIRS})
+target_compile_definitions(shell_uriparser INTERFACE URIPARSER_SONAME="${CMAKE_MATCH_1}")
+target_link_libraries(shell_uriparser INTERFACE ${CMAKE_DL_LIBS})
 # glog writes the runtime log from a shared object of its own, loaded on the first log call
 # (see platform/react), so that a launch does not pay for glog's start-up.
 find_library(GLOG_SHARED NAMES libglog.so REQUIRED)

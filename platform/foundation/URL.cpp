@@ -8,6 +8,7 @@
 #include <uriparser/Uri.h>
 
 #include <cctype>
+#include <dlfcn.h>
 #include <cstdio>
 
 namespace foundation {
@@ -125,6 +126,28 @@ std::string_view pathPart(std::string_view url, std::size_t schemeLength, std::s
     return url.substr(start, stop - start);
 }
 
+// Only URLs from outside (an opened link, --url) are parsed, and a plain launch has none: the
+// parser's library is mapped on the first parse rather than by the loader at every launch.
+struct UriParser {
+    decltype(&uriParseSingleUriExA) parse;
+    decltype(&uriFreeUriMembersA) freeMembers;
+};
+
+const UriParser* uriParser()
+{
+    static const std::optional<UriParser> parser = []() -> std::optional<UriParser> {
+        void* library = ::dlopen(URIPARSER_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return std::nullopt;
+        auto parse = reinterpret_cast<decltype(&uriParseSingleUriExA)>(::dlsym(library, "uriParseSingleUriExA"));
+        auto freeMembers = reinterpret_cast<decltype(&uriFreeUriMembersA)>(::dlsym(library, "uriFreeUriMembersA"));
+        if (!parse || !freeMembers)
+            return std::nullopt;
+        return UriParser{parse, freeMembers};
+    }();
+    return parser ? &*parser : nullptr;
+}
+
 } // namespace
 
 URL::URL(std::string absoluteString, std::string scheme)
@@ -139,9 +162,12 @@ Expected<URL> URL::URLWithString(std::string_view text)
     if (auto problem = findUnsafeByte(text))
         return makeError("invalid URL \"" + escapeForMessage(text) + "\": " + *problem);
 
+    const UriParser* parser = uriParser();
+    if (!parser)
+        return makeError("cannot parse URLs: the URL parser " URIPARSER_SONAME " cannot be loaded");
     UriUriA uri;
     const char* errorPos = nullptr;
-    const int result = uriParseSingleUriExA(&uri, text.data(), text.data() + text.size(), &errorPos);
+    const int result = parser->parse(&uri, text.data(), text.data() + text.size(), &errorPos);
     if (result != URI_SUCCESS) {
         const auto at = errorPos ? static_cast<std::size_t>(errorPos - text.data()) : text.size();
         std::string problem = at < text.size()
@@ -152,7 +178,7 @@ Expected<URL> URL::URLWithString(std::string_view text)
     std::string scheme;
     if (uri.scheme.first != nullptr)
         scheme.assign(uri.scheme.first, uri.scheme.afterLast);
-    uriFreeUriMembersA(&uri);
+    parser->freeMembers(&uri);
     if (scheme.empty())
         return makeError("invalid URL \"" + escapeForMessage(text) + "\": it has no scheme (such as \"https:\")");
     for (char& c : scheme)
