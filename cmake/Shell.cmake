@@ -4,7 +4,7 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(CLI11 REQUIRED)
-pkg_check_modules(URIPARSER REQUIRED IMPORTED_TARGET liburiparser)
+pkg_check_modules(URIPARSER REQUIRED liburiparser)
 pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 
 # Static archives where Debian ships them: fewer shared objects to map at launch.
@@ -70,8 +70,9 @@ if(SHELL_FUZZERS)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Libraries whose classes are found only by name register them from static initialisers; a plain
-# static link would drop those objects, so every link of them keeps the whole archive.
+# Libraries whose classes are found only by name (linked class descriptors, module registrations,
+# class-load hooks) hold objects nothing refers to; a plain static link would drop them, so every
+# link of them keeps the whole archive.
 function(shell_link_class_image target scope)
   foreach(image IN LISTS ARGN)
     target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${image}>")

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const TreeSize tree = measure(root);
     plist_free(root);
-    if (tree.depth > *bound || tree.values > foundation::kPropertyListMaxObjects)
+    if (*bound > kSmallDepth || tree.depth > *bound || tree.values > foundation::kPropertyListMaxObjects)
         std::abort();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <string>
 #include <unistd.h>
@@ -43,16 +44,18 @@ ClassRegistry& ClassRegistry::shared()
 
 std::span<const ClassDescriptor* const> ClassRegistry::linkedClasses() const
 {
-    const std::span<const ClassDescriptor*> entries(__start_shell_classes, __stop_shell_classes);
-    std::call_once(indexed_, [entries] {
+    // A function-local static: after the first call, a lookup pays one guard load, not call_once.
+    static const std::span<const ClassDescriptor* const> sorted = [] {
+        const std::span<const ClassDescriptor*> entries(__start_shell_classes, __stop_shell_classes);
         std::sort(entries.begin(), entries.end(),
                   [](const ClassDescriptor* a, const ClassDescriptor* b) { return precedes(a->name, b->name); });
         const auto twin = std::adjacent_find(entries.begin(), entries.end(),
                                              [](const auto* a, const auto* b) { return a->name == b->name; });
         if (twin != entries.end())
             fail("class registered twice: " + std::string((*twin)->name));
-    });
-    return entries;
+        return std::span<const ClassDescriptor* const>(entries);
+    }();
+    return sorted;
 }
 
 const ClassDescriptor* ClassRegistry::linkedClassNamed(std::string_view name) const

@@ -12,7 +12,6 @@
 
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <shared_mutex>
 #include <span>
 #include <string>
@@ -50,12 +49,10 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    mutable std::once_flag indexed_;
     mutable std::shared_mutex mutex_;
     // Run-time registrations by name; nullptr marks a linked class taken away.
     std::unordered_map<std::string, const Class*, Hash, std::equal_to<>> overlay_;
     std::atomic<bool> overlaid_{false}; // !overlay_.empty(), read without the lock
-
 };
 
 // nullptr when no class bears that name.

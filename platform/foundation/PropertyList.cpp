@@ -342,7 +342,11 @@ Expected<std::size_t> binaryNestingBound(std::string_view data, std::size_t maxD
         path.push_back(Frame{index, *object});
         return {};
     };
-    auto add = [](Frame& parent, std::size_t depth, std::uint64_t values) -> Expected<void> {
+    // parent is path.back(), at depth path.size(). A shared object measured once is not walked
+    // again, so the limit is checked here too: reached again from deeper, it nests deeper.
+    auto add = [&path, maxDepth](Frame& parent, std::size_t depth, std::uint64_t values) -> Expected<void> {
+        if (path.size() + depth > maxDepth)
+            return makeError("nested deeper than " + std::to_string(maxDepth) + " levels");
         parent.depth = std::max(parent.depth, depth + 1);
         parent.values += values;
         if (parent.values > kPropertyListMaxObjects)

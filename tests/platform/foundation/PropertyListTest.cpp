@@ -50,6 +50,20 @@ TEST(PropertyList, NestingIsBoundedInBothFormats)
     }
 }
 
+TEST(PropertyList, ASharedObjectReachedAgainFromDeeperCountsAtItsDeepestPlace)
+{
+    // The top array holds chain B (two arrays and a leaf, 3 levels) and chain C, three arrays whose
+    // last holds B again: 1 + 3 + 3 = 7 levels, B measured at its first, shallower place.
+    const auto data = binaryPropertyList({"\xA2\x01\x04", "\xA1\x02", "\xA1\x03", "\x09", "\xA1\x05", "\xA1\x06",
+                                          "\xA1\x01"});
+    const auto within = foundation::propertyListNestingBound(data, 7);
+    ASSERT_TRUE(within) << within.error().message;
+    EXPECT_EQ(*within, 7u);
+    const auto beyond = foundation::propertyListNestingBound(data, 6);
+    ASSERT_FALSE(beyond);
+    EXPECT_EQ(beyond.error().message, "nested deeper than 6 levels");
+}
+
 TEST(PropertyList, BinaryObjectGraphsThatWouldExplodeOrLoopAreMalformed)
 {
     // Each array holds the next one twice: the parser copies, so n arrays make 2^n values.
