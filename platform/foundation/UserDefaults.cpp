@@ -598,6 +598,16 @@ StandardSlot& standardSlot()
 
 } // namespace
 
+std::optional<std::string> UserDefaults::fileNameForBundleIdentifier(std::string_view identifier)
+{
+    if (identifier.empty())
+        return "defaults.sqlite";
+    std::string name = std::string(identifier) + ".sqlite";
+    if (!isSafeFileName(identifier) || !isSafeFileName(name))
+        return std::nullopt;
+    return name;
+}
+
 UserDefaults& UserDefaults::standardUserDefaults()
 {
     auto& slot = standardSlot();
@@ -608,15 +618,14 @@ UserDefaults& UserDefaults::standardUserDefaults()
     const auto& container = Sandbox::current().container;
     if (container.empty()) {
         NSLog("UserDefaults: the sandbox has no container; keeping user defaults in memory only");
-    } else if (auto name = Bundle::mainBundle().objectForInfoDictionaryKey("CFBundleIdentifier").value_or("");
-               !name.empty() && !isSafeFileName(name)) {
+    } else if (const auto name = fileNameForBundleIdentifier(
+                   Bundle::mainBundle().objectForInfoDictionaryKey("CFBundleIdentifier").value_or(""));
+               !name) {
         // Not echoed: the identifier is outside text and may hold anything.
         NSLog("UserDefaults: the bundle identifier cannot name a file in Library/Preferences; keeping user defaults in "
               "memory only");
     } else {
-        if (name.empty())
-            name = "defaults";
-        auto opened = open(container / "Library" / "Preferences" / (name + ".sqlite"));
+        auto opened = open(container / "Library" / "Preferences" / *name);
         if (opened) {
             slot.instance = std::move(*opened);
             return *slot.instance;

@@ -36,6 +36,10 @@ public:
     // Sandbox::set, which ends the previous one: references do not outlive a set(). An identifier
     // that cannot name a file (see isSafeFileName) keeps the values in memory.
     static UserDefaults& standardUserDefaults();
+    // The standard store's file name for a bundle identifier: "<identifier>.sqlite", or
+    // "defaults.sqlite" for an empty one; nullopt when the identifier or that name is not one safe
+    // file name (see isSafeFileName).
+    static std::optional<std::string> fileNameForBundleIdentifier(std::string_view identifier);
 
     // Opens the store at file, or prepares to create it at the first write; the folder must
     // exist. An error when the file can be neither read nor moved aside.

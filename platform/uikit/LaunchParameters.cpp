@@ -1,8 +1,8 @@
 #include "platform/uikit/LaunchParameters.h"
 
-#include "platform/foundation/FileName.h"
 #include "platform/foundation/MessageText.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 
 #include <CLI/CLI.hpp>
@@ -129,7 +129,8 @@ LaunchParametersResult parseLaunchParameters(int argc, const char* const argv[],
             if (const auto found = info->find("CFBundleIdentifier"); found != info->end() && found->is_string())
                 identifier = found->get<std::string>();
         }
-        if (!foundation::isSafeFileName(identifier))
+        // The container is named after it, and so is its settings store.
+        if (!foundation::UserDefaults::fileNameForBundleIdentifier(identifier))
             return fail("--container: the app bundle's identifier cannot name a folder");
         parameters.container = userDataDirectory() / identifier;
     }

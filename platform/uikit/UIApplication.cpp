@@ -3,9 +3,9 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/FileDescriptor.h"
-#include "platform/foundation/FileName.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/CommandLineReader.h"
 #include "platform/uikit/LaunchParameters.h"
 #include "platform/uikit/UIScreen.h"
@@ -113,9 +113,9 @@ int UIApplicationMain(int argc, char* argv[], std::optional<std::string> princip
     // The identifier names the settings store in the container; the main bundle is read here once
     // for the whole launch. Not echoed: it is outside text.
     if (auto identifier = foundation::Bundle::mainBundle().objectForInfoDictionaryKey("CFBundleIdentifier");
-        identifier && !identifier->empty() && !foundation::isSafeFileName(*identifier)) {
+        identifier && !foundation::UserDefaults::fileNameForBundleIdentifier(*identifier)) {
         std::fputs("app-shell: the app bundle's identifier cannot name a file: CFBundleIdentifier must be one path "
-                   "component of at most 255 bytes, without control characters\n",
+                   "component without control characters, short enough to name its settings store\n",
                    stderr);
         std::exit(2);
     }

@@ -169,6 +169,7 @@ TEST(StoreFault, AnIdentifierThatIsNotOneFileNameStopsTheLaunch)
         {"a control byte", "com.example.\x1b[31mred"},
         {"a DEL byte", "com.example.\x7f"},
         {"longer than a file name may be", std::string(300, 'a')},
+        {"a file name only without the store's extension", std::string(250, 'a')},
     };
     for (const Case& c : cases) {
         for (const bool ownContainer : {true, false}) {
