@@ -189,20 +189,12 @@ void MainQueue::quitOnSignals(std::initializer_list<int> signals)
         gQuitSignalWriteEnd.store(ends[1]);
         gQuitSignalReadEnd.store(ends[0]);
         impl.quitSignals = std::make_unique<asio::posix::stream_descriptor>(impl.io, ends[0]);
-        struct Waiter {
-            asio::posix::stream_descriptor* pipe;
-            void operator()(const asio::error_code& error) const
-            {
-                if (error)
-                    return;
-                char drained[64];
-                while (::read(pipe->native_handle(), drained, sizeof drained) > 0) {
-                }
+        // A latch: the pipe is never drained, so that a writer on another thread waiting for it in
+        // poll() cannot miss the signal; the loop quits once.
+        impl.quitSignals->async_wait(asio::posix::descriptor_base::wait_read, [](const asio::error_code& error) {
+            if (!error)
                 MainQueue::main().quit(0);
-                pipe->async_wait(asio::posix::descriptor_base::wait_read, *this);
-            }
-        };
-        impl.quitSignals->async_wait(asio::posix::descriptor_base::wait_read, Waiter{impl.quitSignals.get()});
+        });
     }
     struct sigaction action {};
     action.sa_handler = onQuitSignal;

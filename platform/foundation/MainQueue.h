@@ -41,9 +41,9 @@ public:
     // From any thread. Stops the loop after the task that is running; a quit() that comes while
     // run() is not active makes the next run() return at once with this code.
     void quit(int exitCode = 0);
-    // Each of these signals quits the loop with 0 from then on. The loop takes them itself, so no
-    // thread waits for them; their earlier handlers are replaced. A signal interrupts the system
-    // call it lands in (no SA_RESTART), so a blocked write sees it.
+    // The first of these signals to come quits the loop with 0 (the app runs its loop once). The
+    // loop takes them itself, so no thread waits for them; their earlier handlers are replaced. A
+    // signal interrupts the system call it lands in (no SA_RESTART), so a blocked write sees it.
     void quitOnSignals(std::initializer_list<int> signals);
     // Whether one of those signals has come since the process started, and a descriptor that turns
     // readable when one comes (-1 before quitOnSignals()). Safe from any thread, without the

@@ -24,20 +24,11 @@ using testing_support::Container;
 using testing_support::countOccurrences;
 using testing_support::fileURL;
 using testing_support::kCrashLoopLine;
+using testing_support::kEmbeddedURL;
 using testing_support::kRunTimeout;
 using testing_support::kStableLine;
 using testing_support::nextBundleEvent;
 namespace fs = std::filesystem;
-
-const std::string kEmbeddedURL = fileURL(fs::path(SAMPLE_APP_PATH) / "main.jsbundle");
-
-void setCounter(const Container& container, std::int64_t value)
-{
-    fs::create_directories(container.preferences());
-    auto store = foundation::UserDefaults::open(container.store());
-    ASSERT_TRUE(store) << store.error().message;
-    ASSERT_TRUE((*store)->setIntegerForKey(value, testing_support::kCounterKey));
-}
 
 // Launches, waits for the runtime's bundle line, then kills the process as a crash would.
 nlohmann::json launchAndKill(const Container& container, std::string* log = nullptr)
@@ -143,7 +134,7 @@ TEST(CrashLoop, RemovalTakesLinksAwayButNeverWhatTheyPointTo)
             fs::create_directories(container.active());
             fs::create_symlink(target / "index.bundle", container.downloadedBundle());
         }
-        setCounter(container, 3);
+        container.setCounter(3);
 
         std::string log;
         EXPECT_EQ(launchAndKill(container, &log)["url"], kEmbeddedURL);
@@ -184,7 +175,7 @@ TEST(CrashLoop, AFailedRemovalStillResetsTheCounterAndAnswersTheEmbeddedBundle)
         GTEST_SKIP() << "running as root without setpriv: nothing here can make a removal fail";
     Container container;
     container.placeDownloadedBundle();
-    setCounter(container, 3);
+    container.setCounter(3);
     user.handOver(container.path());
     // "ota/active" belongs to root and admits no one else's changes: nothing in it can go.
     const auto active = container.active();

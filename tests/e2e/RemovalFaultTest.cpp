@@ -20,8 +20,8 @@ namespace {
 using testing::HasSubstr;
 using testing_support::ChildProcess;
 using testing_support::Container;
-using testing_support::fileURL;
 using testing_support::kCrashLoopLine;
+using testing_support::kEmbeddedURL;
 using testing_support::kRunTimeout;
 using testing_support::nextBundleEvent;
 using testing_support::readFile;
@@ -30,16 +30,7 @@ using testing_support::TempDir;
 using testing_support::writeFile;
 namespace fs = std::filesystem;
 
-const std::string kEmbeddedURL = fileURL(fs::path(SAMPLE_APP_PATH) / "main.jsbundle");
 constexpr char kOutsideBundle[] = "globalThis.outside = 1;\n";
-
-void setCounter(const Container& container, std::int64_t value)
-{
-    fs::create_directories(container.preferences());
-    auto store = foundation::UserDefaults::open(container.store());
-    ASSERT_TRUE(store) << store.error().message;
-    ASSERT_TRUE((*store)->setIntegerForKey(value, testing_support::kCounterKey));
-}
 
 // One crash-loop launch: the counter at 3 and a download in place. The process is killed once the
 // runtime has its bundle, as a crash would end it.
@@ -76,7 +67,7 @@ TEST(CrashLoopRemoval, ALinkOnTheWayToTheBundleIsNeverFollowed)
         fs::create_directories(container.path() / c.linked);
         fs::remove_all(container.path() / c.linked);
         fs::create_directory_symlink(target, container.path() / c.linked);
-        setCounter(container, 3);
+        container.setCounter(3);
 
         expectCrashLoopLaunch(container, container.launch());
         // The removal refused: what the link leads to is all there.
@@ -103,7 +94,7 @@ TEST(CrashLoopRemoval, NeverCrossesIntoAnotherFileSystem)
             GTEST_SKIP() << mount.error() << " (needs root with the mount capability)";
         writeFile(mountPoint / "other.txt", "another file system");
         writeFile(mountPoint / "deeper" / "more.txt", "more");
-        setCounter(container, 3);
+        container.setCounter(3);
 
         expectCrashLoopLaunch(container, container.launch());
         EXPECT_EQ(readFile(mountPoint / "other.txt"), "another file system");
@@ -133,7 +124,7 @@ TEST(CrashLoopRemoval, ATreeDeeperThanTheDescriptorLimitGoesCompletely)
         container.placeDownloadedBundle();
         testing_support::makeFolderChain(container.active(), c.depth);
         writeFile(container.active() / "d" / "sibling.txt", "sibling");
-        setCounter(container, 3);
+        container.setCounter(3);
 
         expectCrashLoopLaunch(container,
                               std::make_unique<ChildProcess>("/usr/bin/prlimit",

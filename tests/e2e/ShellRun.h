@@ -6,7 +6,9 @@
 
 #include "ChildProcess.h"
 #include "TestSupport.h"
+#include "platform/foundation/UserDefaults.h"
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
@@ -33,6 +35,8 @@ inline std::string fileURL(const std::filesystem::path& path)
 {
     return "file://" + path.string();
 }
+
+inline const std::string kEmbeddedURL = fileURL(std::filesystem::path(SAMPLE_APP_PATH) / "main.jsbundle");
 
 inline std::size_t countOccurrences(const std::string& text, const std::string& needle)
 {
@@ -119,6 +123,14 @@ public:
         writeFile(downloadedBundle(), contents);
     }
     StoreState readStore() const { return testing_support::readStore(store()); }
+    // The crash counter as an earlier launch would have left it.
+    void setCounter(std::int64_t value) const
+    {
+        std::filesystem::create_directories(preferences());
+        auto opened = foundation::UserDefaults::open(store());
+        ASSERT_TRUE(opened) << opened.error().message;
+        ASSERT_TRUE((*opened)->setIntegerForKey(value, kCounterKey));
+    }
 
     // Starts app-shell on this container and the sample app bundle, with more arguments after.
     std::unique_ptr<ChildProcess> launch(std::vector<std::string> arguments = {},

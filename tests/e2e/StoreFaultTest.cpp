@@ -33,7 +33,6 @@ using testing_support::TempDir;
 using testing_support::writeFile;
 namespace fs = std::filesystem;
 
-const std::string kEmbeddedURL = fileURL(fs::path(SAMPLE_APP_PATH) / "main.jsbundle");
 const std::string kFailedCounterWrite = std::string("cannot save \"") + kCounterKey + "\"";
 
 // Everything under root, as kind and contents, links unfollowed: what a run must leave as it was.
