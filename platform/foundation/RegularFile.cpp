@@ -31,53 +31,28 @@ std::string describeType(mode_t mode)
 Expected<RegularFile> RegularFile::open(const std::filesystem::path& path)
 {
     // O_NONBLOCK: opening a FIFO must not wait for a writer. It changes nothing for regular files.
-    int fd;
+    FileDescriptor fd;
     do
-        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
+        fd.reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    while (fd.get() < 0 && errno == EINTR);
+    if (fd.get() < 0) {
         const int error = errno;
         return makeError(std::strerror(error), error);
     }
     struct stat info;
-    if (::fstat(fd, &info) != 0) {
+    if (::fstat(fd.get(), &info) != 0) {
         const int error = errno;
-        ::close(fd);
         return makeError(std::strerror(error), error);
     }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (!S_ISREG(info.st_mode))
         return makeError(describeType(info.st_mode));
-    }
-    return RegularFile(fd, static_cast<std::uint64_t>(info.st_size));
-}
-
-RegularFile::RegularFile(RegularFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), size_(other.size_)
-{
-}
-
-RegularFile& RegularFile::operator=(RegularFile&& other) noexcept
-{
-    if (this != &other) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-        size_ = other.size_;
-    }
-    return *this;
-}
-
-RegularFile::~RegularFile()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
+    return RegularFile(std::move(fd), static_cast<std::uint64_t>(info.st_size));
 }
 
 Expected<std::size_t> RegularFile::read(std::span<char> buffer)
 {
     for (;;) {
-        const ssize_t count = ::read(fd_, buffer.data(), buffer.size());
+        const ssize_t count = ::read(fd_.get(), buffer.data(), buffer.size());
         if (count >= 0)
             return static_cast<std::size_t>(count);
         if (const int error = errno; error != EINTR)

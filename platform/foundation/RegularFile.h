@@ -7,6 +7,7 @@
 // object owns its descriptor.
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/FileDescriptor.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,11 +23,6 @@ public:
     // the errno where a system call failed.
     static Expected<RegularFile> open(const std::filesystem::path& path);
 
-    RegularFile(RegularFile&& other) noexcept;
-    RegularFile& operator=(RegularFile&& other) noexcept;
-    RegularFile(const RegularFile&) = delete;
-    RegularFile& operator=(const RegularFile&) = delete;
-    ~RegularFile();
 
     // The size when opened; the file may change after, so readers go by what read() returns.
     std::uint64_t size() const { return size_; }
@@ -34,8 +30,8 @@ public:
     Expected<std::size_t> read(std::span<char> buffer);
 
 private:
-    RegularFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-    int fd_ = -1;
+    RegularFile(FileDescriptor fd, std::uint64_t size) : fd_(std::move(fd)), size_(size) {}
+    FileDescriptor fd_;
     std::uint64_t size_ = 0;
 };
 
