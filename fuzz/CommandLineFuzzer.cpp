@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the standard-input command parser as one line, with handlers that take
-// their URLs apart as the application's "open" and "activity" do. A URL that is accepted must be
-// accepted again from its own text, to the same value: the JavaScript side parses it once more.
+// their arguments apart with the application's own "open" and "activity" parsers. A URL that is
+// accepted must be accepted again from its own text, to the same value: the JavaScript side parses
+// it once more.
 
-#include "platform/foundation/URL.h"
 #include "platform/uikit/SystemCommands.h"
 
 #include <cstdint>
@@ -24,28 +24,20 @@ void checkURL(const foundation::URL& url)
 
 foundation::Expected<void> open(std::string_view arguments)
 {
-    if (arguments.empty() || arguments.find(' ') != std::string_view::npos)
-        return foundation::makeError("usage: open URL");
-    auto url = foundation::URL::URLWithString(arguments);
+    auto url = uikit::parseOpenArguments(arguments);
     if (!url)
-        return foundation::makeError("open: " + url.error().message);
+        return tl::unexpected(url.error());
     checkURL(*url);
     return {};
 }
 
 foundation::Expected<void> activity(std::string_view arguments)
 {
-    const auto space = arguments.find(' ');
-    const std::string_view type = arguments.substr(0, space);
-    const std::string_view rest = space == std::string_view::npos ? std::string_view() : arguments.substr(space + 1);
-    if (type.empty() || rest.find(' ') != std::string_view::npos)
-        return foundation::makeError("usage: activity TYPE [URL]");
-    if (rest.empty())
-        return {};
-    auto url = foundation::URL::URLWithString(rest);
-    if (!url)
-        return foundation::makeError("activity: " + url.error().message);
-    checkURL(*url);
+    auto parsed = uikit::parseActivityArguments(arguments);
+    if (!parsed)
+        return tl::unexpected(parsed.error());
+    if (parsed->webpageURL)
+        checkURL(*parsed->webpageURL);
     return {};
 }
 

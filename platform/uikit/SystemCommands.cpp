@@ -48,4 +48,30 @@ foundation::Expected<void> SystemCommands::dispatch(std::string_view line) const
     return entry->second(arguments);
 }
 
+foundation::Expected<foundation::URL> parseOpenArguments(std::string_view arguments)
+{
+    if (arguments.empty() || arguments.find(' ') != std::string_view::npos)
+        return foundation::makeError("usage: open URL");
+    auto url = foundation::URL::URLWithString(arguments);
+    if (!url)
+        return foundation::makeError("open: " + url.error().message);
+    return std::move(*url);
+}
+
+foundation::Expected<ActivityArguments> parseActivityArguments(std::string_view arguments)
+{
+    const auto space = arguments.find(' ');
+    ActivityArguments parsed{arguments.substr(0, space), std::nullopt};
+    const std::string_view rest = space == std::string_view::npos ? std::string_view() : arguments.substr(space + 1);
+    if (parsed.type.empty() || rest.find(' ') != std::string_view::npos)
+        return foundation::makeError("usage: activity TYPE [URL]");
+    if (!rest.empty()) {
+        auto url = foundation::URL::URLWithString(rest);
+        if (!url)
+            return foundation::makeError("activity: " + url.error().message);
+        parsed.webpageURL = std::move(*url);
+    }
+    return parsed;
+}
+
 } // namespace uikit

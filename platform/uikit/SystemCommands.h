@@ -5,8 +5,10 @@
 // the application starts; lines are dispatched on the main thread only.
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/URL.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,5 +33,15 @@ public:
 private:
     std::vector<std::pair<std::string, Handler>> handlers_;
 };
+
+// The arguments of "open URL": one URL.
+foundation::Expected<foundation::URL> parseOpenArguments(std::string_view arguments);
+
+// The arguments of "activity TYPE [URL]". type views into the arguments.
+struct ActivityArguments {
+    std::string_view type;
+    std::optional<foundation::URL> webpageURL;
+};
+foundation::Expected<ActivityArguments> parseActivityArguments(std::string_view arguments);
 
 } // namespace uikit

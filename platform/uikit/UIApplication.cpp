@@ -52,29 +52,18 @@ void addApplicationCommands(UIApplication& application)
         return {};
     });
     commands.add("open", [&application](std::string_view arguments) -> foundation::Expected<void> {
-        if (arguments.empty() || arguments.find(' ') != std::string_view::npos)
-            return foundation::makeError("usage: open URL");
-        auto url = foundation::URL::URLWithString(arguments);
+        auto url = parseOpenArguments(arguments);
         if (!url)
-            return foundation::makeError("open: " + url.error().message);
+            return tl::unexpected(url.error());
         if (auto delegate = application.delegate())
             delegate->applicationOpenURLOptions(application, *url, foundation::makeDictionary());
         return {};
     });
     commands.add("activity", [&application](std::string_view arguments) -> foundation::Expected<void> {
-        const auto space = arguments.find(' ');
-        const std::string_view type = arguments.substr(0, space);
-        std::string_view rest = space == std::string_view::npos ? std::string_view() : arguments.substr(space + 1);
-        if (type.empty() || rest.find(' ') != std::string_view::npos)
-            return foundation::makeError("usage: activity TYPE [URL]");
-        std::optional<foundation::URL> webpageURL;
-        if (!rest.empty()) {
-            auto url = foundation::URL::URLWithString(rest);
-            if (!url)
-                return foundation::makeError("activity: " + url.error().message);
-            webpageURL = std::move(*url);
-        }
-        auto activity = std::make_shared<foundation::NSUserActivity>(std::string(type), std::move(webpageURL));
+        auto parsed = parseActivityArguments(arguments);
+        if (!parsed)
+            return tl::unexpected(parsed.error());
+        auto activity = std::make_shared<foundation::NSUserActivity>(std::string(parsed->type), std::move(parsed->webpageURL));
         if (auto delegate = application.delegate())
             delegate->applicationContinueUserActivityRestorationHandler(application, activity, [](const auto&) {});
         return {};
