@@ -107,6 +107,9 @@ int emptyLongLog(void*, sqlite3* db, const char*, int frames)
     return SQLITE_OK;
 }
 
+// How long a statement waits for another process that holds the store.
+constexpr int kBusyTimeoutMilliseconds = 5000;
+
 // "file:" URI for path, for the immutable flag: the URI's own characters are escaped.
 std::string immutableURI(const std::string& path)
 {
@@ -152,7 +155,7 @@ bool openConnection(const std::string& location, Access access, bool walHeader, 
         connection.close();
         return false;
     }
-    sqlite3_busy_timeout(connection.db, 5000);
+    sqlite3_busy_timeout(connection.db, kBusyTimeoutMilliseconds);
     connection.readOnly = access != Access::ReadWrite;
 
     bool ready = true;
@@ -564,10 +567,25 @@ Expected<void> UserDefaults::write(std::string_view key, std::optional<std::int6
     if (value)
         sqlite3_bind_int64(statement, 2, *value);
     if (sqlite3_step(statement) == SQLITE_DONE) {
+        wrote_ = true;
         cacheValue(key, value);
         return {};
     }
     return fail(sqlite3_errmsg(db_));
+}
+
+void UserDefaults::emptyInheritedLog()
+{
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    if (!lock || !db_ || wrote_ || !readOnlyReason_.empty())
+        return;
+    struct stat logFile;
+    if (::stat((file_.string() + "-wal").c_str(), &logFile) != 0 || logFile.st_size == 0)
+        return;
+    // A busy store is left as it is: the process is ending and must not wait.
+    sqlite3_busy_timeout(db_, 0);
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMilliseconds);
 }
 
 Expected<void> UserDefaults::setIntegerForKey(std::int64_t value, std::string_view key)
@@ -594,6 +612,16 @@ StandardSlot& standardSlot()
     // Never destroyed: the store may be used while the process exits.
     static StandardSlot* const slot = new StandardSlot();
     return *slot;
+}
+
+// The standard store is never closed. As the process ends, a log that only earlier writers filled
+// is emptied (see emptyInheritedLog); skipped when the store is in use.
+void emptyStandardLogAtExit()
+{
+    auto& slot = standardSlot();
+    std::unique_lock lock(slot.mutex, std::try_to_lock);
+    if (lock && slot.instance)
+        slot.instance->emptyInheritedLog();
 }
 
 } // namespace
@@ -627,6 +655,7 @@ UserDefaults& UserDefaults::standardUserDefaults()
     } else {
         auto opened = open(container / "Library" / "Preferences" / *name);
         if (opened) {
+            [[maybe_unused]] static const int registered = std::atexit(&emptyStandardLogAtExit);
             slot.instance = std::move(*opened);
             return *slot.instance;
         }

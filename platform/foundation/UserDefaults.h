@@ -57,6 +57,12 @@ public:
     Expected<void> setIntegerForKey(std::int64_t value, std::string_view key);
     Expected<void> removeObjectForKey(std::string_view key);
 
+    // When this process has read the store without writing to it and the write-ahead log still
+    // holds an earlier process's changes: moves them into the database and empties the log, so
+    // that the next process to open the store need not rebuild the log's index (which costs every
+    // launch a few dozen page faults). The standard store does this as the process ends. Never
+    // waits: a store in use here or by another process is left as it is.
+    void emptyInheritedLog();
     // Empty for a store kept in memory.
     const std::filesystem::path& file() const { return file_; }
 
@@ -76,6 +82,8 @@ private:
     std::string readOnlyReason_;
     // The file was missing at open() and this process made it; not yet opened by SQLite.
     bool fileMade_ = false;
+    // A value was written to the database by this process.
+    bool wrote_ = false;
     // Values read or written so far, as NSUserDefaults keeps them: this process is the store's
     // only writer, so a read after the first needs no query. nullopt records an absent key.
     struct KeyHash {

@@ -202,6 +202,28 @@ TEST(CrashLoop, AFailedRemovalStillResetsTheCounterAndAnswersTheEmbeddedBundle)
     fs::permissions(active, fs::perms::owner_write, fs::perm_options::add);
 }
 
+// The store is never closed, so each launch that counts a choice leaves it in the write-ahead log.
+// A launch that only reads empties that log as it ends, with nothing lost: the next launch then has
+// no log index to rebuild.
+TEST(Store, ALaunchThatOnlyReadsEmptiesTheLogOfEarlierLaunches)
+{
+    Container container;
+    container.placeDownloadedBundle();
+    launchAndKill(container);
+    launchAndKill(container);
+    const fs::path log = container.store().string() + "-wal";
+    ASSERT_GT(fs::file_size(log), 0u);
+
+    fs::remove_all(container.active());
+    auto reader = container.launch({"--run-for", "0"});
+    EXPECT_EQ(nextBundleEvent(*reader)["url"], kEmbeddedURL);
+    ASSERT_EQ(reader->wait(kRunTimeout), 0) << reader->standardError();
+    EXPECT_EQ(fs::file_size(log), 0u);
+    const auto store = container.readStore();
+    EXPECT_EQ(store.integrity, "ok");
+    EXPECT_EQ(store.counter, 2);
+}
+
 TEST(DamagedStore, TheAppStartsOnAFreshStoreAndKeepsTheDamagedFileAside)
 {
     // Only a file shown not to be a database is moved; StoreFaultTest covers what must stay.

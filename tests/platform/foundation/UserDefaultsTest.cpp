@@ -98,6 +98,52 @@ TEST(UserDefaults, AWriteSurvivesTheProcessBeingKilledRightAfterIt)
     EXPECT_EQ(reopened->objectForKey("ota_consecutive_crashes"), 2);
 }
 
+// A process that does not close its store (the standard one never does) leaves its changes in the
+// write-ahead log. The next process that only reads moves them into the database and empties the
+// log; one that writes keeps its log, so that a launch that writes pays no checkpoint.
+TEST(UserDefaults, AReaderEmptiesTheLogAnEarlierWriterLeft)
+{
+    struct Case {
+        const char* name;
+        bool writes;
+        bool logEmptied;
+    };
+    for (const Case c : {Case{"reads only", false, true}, Case{"also writes", true, false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir.path() / "store.sqlite";
+        const auto log = dir.path() / "store.sqlite-wal";
+        ASSERT_TRUE(openOrFail(file)->setIntegerForKey(1, "made"));
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            auto opened = UserDefaults::open(file);
+            ::_exit(opened && (*opened)->setIntegerForKey(2, "ota_consecutive_crashes") ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+        ASSERT_GT(std::filesystem::file_size(log), 0u);
+
+        auto reader = openOrFail(file);
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(reader->objectForKey("ota_consecutive_crashes"), 2);
+        if (c.writes) {
+            ASSERT_TRUE(reader->setIntegerForKey(3, "written"));
+        }
+        reader->emptyInheritedLog();
+        EXPECT_EQ(std::filesystem::file_size(log) == 0, c.logEmptied);
+
+        // What the log held is in the database: a second connection, which has only the database
+        // and the emptied log to read, finds it.
+        auto second = openOrFail(file);
+        ASSERT_TRUE(second);
+        EXPECT_EQ(second->objectForKey("made"), 1);
+        EXPECT_EQ(second->objectForKey("ota_consecutive_crashes"), 2);
+        EXPECT_EQ(second->objectForKey("written"), c.writes ? std::optional<std::int64_t>(3) : std::nullopt);
+    }
+}
+
 TEST(UserDefaults, WritersOnSeveralThreadsLoseNothing)
 {
     TempDir dir;
