@@ -84,13 +84,11 @@ void configureSqlite()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        constexpr int kPageSize = 4096;
-        constexpr int kCachedPages = 8;
-        int pageHeader = 0;
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 128, 32);
-        if (sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &pageHeader) == SQLITE_OK)
-            sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, kPageSize + pageHeader, kCachedPages);
+        // No pages set up ahead: by default each new page cache builds a free list of 20 pages
+        // at once, a page fault each, where a launch reads three.
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
     });
 }
 
