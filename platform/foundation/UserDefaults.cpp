@@ -76,18 +76,18 @@ bool isMissingTable(const OpenFailure& failure)
 constexpr char kCreateTable[] = "CREATE TABLE IF NOT EXISTS defaults (key TEXT PRIMARY KEY, value INTEGER)";
 
 // SQLite sizes itself for many connections and large databases; the defaults store is one small
-// connection (a process rarely holds more) on a database of a few pages. A small lookaside, a page
-// cache allocated once and no memory statistics spare its start-up a few dozen allocations and
-// page faults. Once, before SQLite's first use; where another part of the process used SQLite
-// first, the calls fail and SQLite keeps its defaults.
+// connection (a process rarely holds more) on a database of a few pages. A small lookaside (where
+// SQLite is built with one), pages allocated as they are read and no memory statistics spare its
+// start-up allocations and page faults. Once, before SQLite's first use; where another part of the
+// process used SQLite first, the calls fail and SQLite keeps its defaults.
 void configureSqlite()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 128, 32);
-        // No pages set up ahead: by default each new page cache builds a free list of 20 pages
-        // at once, a page fault each, where a launch reads three.
+        // No pages set up ahead: otherwise each new page cache builds a free list of 20 pages at
+        // once, a page fault each, where a launch reads three.
         sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
     });
 }

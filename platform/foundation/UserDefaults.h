@@ -59,9 +59,9 @@ public:
 
     // When this process has read the store without writing to it and the write-ahead log still
     // holds an earlier process's changes: moves them into the database and empties the log, so
-    // that the next process to open the store need not rebuild the log's index (which costs every
-    // launch a few dozen page faults). The standard store does this as the process ends. Never
-    // waits: a store in use here or by another process is left as it is.
+    // that the next process to open the store need not rebuild the log's index (some sixteen page
+    // faults at every launch). The standard store does this as the process ends. Never waits: a
+    // store in use here or by another process is left as it is.
     void emptyInheritedLog();
     // Empty for a store kept in memory.
     const std::filesystem::path& file() const { return file_; }
