@@ -89,9 +89,10 @@ std::optional<int> openFolderConfined(int folderFd, const char* relative)
     }
 }
 
-// Opens the entry name of folderFd as a folder without following a link. When confined, a folder
-// on another file system than fileSystem, or the root of any mount, is refused with EXDEV.
-int openChildFolder(int folderFd, const char* name, bool confined, dev_t fileSystem)
+// Opens the entry name of folderFd as a folder without following a link, and says which folder it
+// is. When confined, a folder on another file system than fileSystem, or the root of any mount, is
+// refused with EXDEV.
+int openChildFolder(int folderFd, const char* name, bool confined, dev_t fileSystem, FolderIdentity& identity)
 {
     int fd = -1;
     if (auto opened = confined ? openFolderConfined(folderFd, name) : std::nullopt) {
@@ -101,15 +102,16 @@ int openChildFolder(int folderFd, const char* name, bool confined, dev_t fileSys
         if (fd < 0 && errno == ENOTDIR)
             errno = linkOrNotFolder(folderFd, name);
     }
-    if (fd < 0 || !confined)
+    if (fd < 0)
         return fd;
-    const auto identity = identify(fd);
-    if (!identity || identity->device != fileSystem || identity->mountRoot) {
-        const int error = identity ? EXDEV : errno;
+    const auto found = identify(fd);
+    if (!found || (confined && (found->device != fileSystem || found->mountRoot))) {
+        const int error = found ? EXDEV : errno;
         ::close(fd);
         errno = error;
         return -1;
     }
+    identity = *found;
     return fd;
 }
 
@@ -142,15 +144,11 @@ int openFolderByComponents(int anchorFd, const FolderIdentity& anchor, const fs:
             }
             way.pop_back();
         } else {
-            next = openChildFolder(current.get(), name.c_str(), true, anchor.device);
+            FolderIdentity identity;
+            next = openChildFolder(current.get(), name.c_str(), true, anchor.device, identity);
             if (next < 0)
                 return -1;
-            const auto identity = identify(next);
-            if (!identity) {
-                ::close(next);
-                return -1;
-            }
-            way.push_back(*identity);
+            way.push_back(identity);
         }
         current.reset(next);
     }
@@ -225,7 +223,8 @@ private:
     {
         const int parentFd = ::dirfd(current_.get());
         const bool confined = confined_ || levels_.size() > 1;
-        const int fd = openChildFolder(parentFd, name.c_str(), confined, fileSystem_.value_or(0));
+        FolderIdentity identity;
+        const int fd = openChildFolder(parentFd, name.c_str(), confined, fileSystem_.value_or(0), identity);
         if (fd < 0) {
             const int error = errno;
             if (error == ENOENT && levels_.size() > 1)
@@ -239,16 +238,13 @@ private:
             return systemError("cannot remove", pathOf(name), error);
         }
         FileDescriptor folder(fd);
-        const auto identity = identify(folder.get());
-        if (!identity)
-            return systemError("cannot remove", pathOf(name), errno);
         if (!fileSystem_)
-            fileSystem_ = identity->device;
+            fileSystem_ = identity.device;
         DirectoryStream stream(::fdopendir(folder.get()));
         if (!stream)
             return systemError("cannot list", pathOf(name), errno);
         folder.release();
-        levels_.push_back(WalkLevel{*identity, name, pass, {}});
+        levels_.push_back(WalkLevel{identity, name, pass, {}});
         current_ = std::move(stream);
         return list();
     }
