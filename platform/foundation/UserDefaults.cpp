@@ -36,7 +36,6 @@ struct Connection {
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
-    bool readOnly = false;
 
     void close()
     {
@@ -154,15 +153,15 @@ bool openConnection(const std::string& location, Access access, bool walHeader, 
         return false;
     }
     sqlite3_busy_timeout(connection.db, kBusyTimeoutMilliseconds);
-    connection.readOnly = access != Access::ReadWrite;
+    const bool readOnly = access != Access::ReadWrite;
 
     bool ready = true;
     // SQLite opens a file it may not write read-only, without an error.
-    if (!connection.readOnly && sqlite3_db_readonly(connection.db, "main") == 1) {
+    if (!readOnly && sqlite3_db_readonly(connection.db, "main") == 1) {
         failure = {SQLITE_READONLY, "opened read-only: no permission to write, or a read-only file system"};
         ready = false;
     }
-    if (ready && !connection.readOnly && !walHeader) {
+    if (ready && !readOnly && !walHeader) {
         sqlite3_stmt* mode = nullptr;
         ready = prepare(connection.db, "PRAGMA journal_mode=WAL", &mode, failure);
         if (ready) {
@@ -179,18 +178,18 @@ bool openConnection(const std::string& location, Access access, bool walHeader, 
         }
         sqlite3_finalize(mode);
     }
-    ready = ready && (connection.readOnly || exec(connection.db, "PRAGMA synchronous=NORMAL", failure));
-    if (ready && !connection.readOnly)
+    ready = ready && (readOnly || exec(connection.db, "PRAGMA synchronous=NORMAL", failure));
+    if (ready && !readOnly)
         sqlite3_wal_hook(connection.db, emptyLongLog, nullptr);
     if (ready && !prepare(connection.db, "SELECT value FROM defaults WHERE key = ?1", &connection.select, failure)) {
         if (!isMissingTable(failure))
             ready = false;
         // Without the table a read-only store reads as empty; a writable one gets it now.
-        else if (!connection.readOnly)
+        else if (!readOnly)
             ready = exec(connection.db, kCreateTable, failure) &&
                     prepare(connection.db, "SELECT value FROM defaults WHERE key = ?1", &connection.select, failure);
     }
-    if (ready && !connection.readOnly) {
+    if (ready && !readOnly) {
         ready = prepare(connection.db,
                         "INSERT INTO defaults (key, value) VALUES (?1, ?2) "
                         "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
@@ -389,7 +388,7 @@ UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) 
 
 UserDefaults::~UserDefaults()
 {
-    Connection{db_, select_, upsert_, remove_, false}.close();
+    Connection{db_, select_, upsert_, remove_}.close();
 }
 
 Expected<std::unique_ptr<UserDefaults>> UserDefaults::open(const std::filesystem::path& file)
@@ -565,7 +564,6 @@ Expected<void> UserDefaults::write(std::string_view key, std::optional<std::int6
     if (value)
         sqlite3_bind_int64(statement, 2, *value);
     if (sqlite3_step(statement) == SQLITE_DONE) {
-        wrote_ = true;
         cacheValue(key, value);
         return {};
     }
@@ -575,7 +573,8 @@ Expected<void> UserDefaults::write(std::string_view key, std::optional<std::int6
 void UserDefaults::emptyInheritedLog()
 {
     std::unique_lock lock(mutex_, std::try_to_lock);
-    if (!lock || !db_ || wrote_ || !readOnlyReason_.empty())
+    // Rows this connection changed: a process that wrote keeps its log.
+    if (!lock || !db_ || sqlite3_total_changes64(db_) != 0 || !readOnlyReason_.empty())
         return;
     struct stat logFile;
     if (::stat((file_.string() + "-wal").c_str(), &logFile) != 0 || logFile.st_size == 0)

@@ -82,8 +82,6 @@ private:
     std::string readOnlyReason_;
     // The file was missing at open() and this process made it; not yet opened by SQLite.
     bool fileMade_ = false;
-    // A value was written to the database by this process.
-    bool wrote_ = false;
     // Values read or written so far, as NSUserDefaults keeps them: this process is the store's
     // only writer, so a read after the first needs no query. nullopt records an absent key.
     struct KeyHash {
