@@ -44,7 +44,7 @@ TEST(PackageSubscribers, EachAnswersRespondsToSelectorForExactlyItsCallbacks)
     const Case cases[] = {
         {&modules::FrameworkSubscriber::classObject(), {sel::openURL, sel::continueUserActivity}},
         {&packages::SignInSubscriber::classObject(), {sel::openURL}},
-        {&packages::FileSystemBackgroundSessionSubscriber::classObject(), {sel::handleEventsForBackgroundURLSession}},
+        {&packages::BackgroundTransferSubscriber::classObject(), {sel::handleEventsForBackgroundURLSession}},
         {&packages::LinkingSubscriber::classObject(), {sel::openURL, sel::continueUserActivity}},
         {&packages::NotificationsSubscriber::classObject(),
          {sel::didRegisterForRemoteNotifications, sel::didFailToRegisterForRemoteNotifications}},
@@ -127,10 +127,10 @@ TEST(LinkingSubscriber, RecordsEachLinkForTheDeepLinkModuleAndClaimsNone)
     }
 }
 
-TEST(FileSystemBackgroundSessionSubscriber, KeepsHandlersBySessionUntilThePackageReportsTheSessionFinished)
+TEST(BackgroundTransferSubscriber, KeepsHandlersBySessionUntilThePackageReportsTheSessionFinished)
 {
     uikit::UIApplication application;
-    packages::FileSystemBackgroundSessionSubscriber subscriber;
+    packages::BackgroundTransferSubscriber subscriber;
     std::vector<std::string> called;
     subscriber.applicationHandleEventsForBackgroundURLSessionCompletionHandler(application, "uploads", [&] { called.push_back("uploads"); });
     subscriber.applicationHandleEventsForBackgroundURLSessionCompletionHandler(application, "downloads", [&] { called.push_back("downloads"); });
