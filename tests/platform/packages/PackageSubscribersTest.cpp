@@ -35,7 +35,7 @@ TEST(PackageSubscribers, EachAnswersRespondsToSelectorForExactlyItsCallbacks)
                                     sel::didFailToRegisterForRemoteNotifications,
                                     sel::handleEventsForBackgroundURLSession,
                                     modules::selectors::didCreateRootView,
-                                    modules::selectors::subscriberDidRegister,
+                                    modules::selectors::didRegisterSubscriber,
                                     sel::window};
     struct Case {
         const foundation::Class* cls;
