@@ -32,8 +32,8 @@ const std::vector<std::string_view>& presentNames()
 const std::vector<std::string_view>& absentNames()
 {
     static const std::vector<std::string_view> names = {
-        "View", "Paragraph", "rnsvgcircle", "RNSVGCircles", "RNSScreenStackHeaderConfiX", "RNCWebViews",
-        "LottieAnimationView", "RNSScreenNavigationContaine",
+        "View", "Paragraph", "vectorcircle", "VectorCircles", "NativeStackHeaderSetuX", "EmbeddedWebViews",
+        "AnimationPlayer", "NativeScreenNavContaine",
     };
     return names;
 }

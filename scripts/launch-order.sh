@@ -3,13 +3,15 @@
 # downloaded bundle chosen, a warm container, a launch with a URL), found with valgrind's callgrind
 # on a release build. The link puts those functions side by side (see app/CMakeLists.txt), so that a
 # launch touches fewer pages of code. Run it again after changes to what a launch does; names that
-# no longer exist are ignored by the link, new ones are merely left in place.
-#   scripts/launch-order.sh        (build folder: $BUILD_DIR or build/; needs valgrind)
+# no longer exist are ignored by the link, new ones are merely left in place. The build is one of its
+# own, linked without that order: valgrind names no object for code in the launch section, so a list
+# written from an ordered build would lose the very functions it already places.
+#   scripts/launch-order.sh        (build folder: $BUILD_DIR or build-launch-order/; needs valgrind)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build}
+build=${BUILD_DIR:-$root/build-launch-order}
 command -v valgrind >/dev/null || { echo "launch-order.sh: needs valgrind (apt-get install valgrind)" >&2; exit 1; }
-"$root/scripts/build.sh" --target app-shell "$build" -DCMAKE_BUILD_TYPE=Release >&2
+"$root/scripts/build.sh" --target app-shell "$build" -DCMAKE_BUILD_TYPE=Release -DSHELL_LAUNCH_ORDER=OFF >&2
 app=$build/app/app-shell
 sample=$build/app/sample.app
 

@@ -1,13 +1,13 @@
 #include "app/generated/AppModulesProvider.h"
 
 #include "platform/foundation/ClassRegistry.h"
-#include "platform/packages/appleauth/AppleAuthenticationModule.h"
-#include "platform/packages/application/ApplicationModule.h"
+#include "platform/packages/applesignin/AppleSignInModule.h"
+#include "platform/packages/application/ApplicationInfoModule.h"
 #include "platform/packages/asset/AssetModule.h"
 #include "platform/packages/av/VideoViewModule.h"
 #include "platform/packages/blur/BlurViewModule.h"
 #include "platform/packages/clipboard/ClipboardModule.h"
-#include "platform/packages/constants/ConstantsModule.h"
+#include "platform/packages/constants/AppConstantsModule.h"
 #include "platform/packages/crypto/CryptoModule.h"
 #include "platform/packages/device/DeviceModule.h"
 #include "platform/packages/documentpicker/DocumentPickerModule.h"
@@ -15,6 +15,7 @@
 #include "platform/packages/font/FontModules.h"
 #include "platform/packages/framework/FetchModule.h"
 #include "platform/packages/image/ImageModule.h"
+#include "platform/packages/inappbrowser/InAppBrowserModule.h"
 #include "platform/packages/keepawake/KeepAwakeModule.h"
 #include "platform/packages/lineargradient/LinearGradientModule.h"
 #include "platform/packages/linking/LinkingPackage.h"
@@ -22,14 +23,13 @@
 #include "platform/packages/network/NetworkModule.h"
 #include "platform/packages/notifications/NotificationsPackage.h"
 #include "platform/packages/router/RouterPackage.h"
-#include "platform/packages/securestore/SecureStoreModule.h"
+#include "platform/packages/securestorage/SecureStorageModule.h"
 #include "platform/packages/sharing/SharingModule.h"
 #include "platform/packages/signin/SignInSubscriber.h"
 #include "platform/packages/splashscreen/SplashScreenPackage.h"
 #include "platform/packages/storereview/StoreReviewModule.h"
 #include "platform/packages/systemui/SystemUIModule.h"
-#include "platform/packages/tracking/TrackingTransparencyModule.h"
-#include "platform/packages/webbrowser/WebBrowserModule.h"
+#include "platform/packages/tracking/TrackingPermissionModule.h"
 
 namespace app {
 
@@ -56,45 +56,45 @@ std::vector<modules::ModuleEntry> AppModulesProvider::moduleEntries() const
     std::vector<modules::ModuleEntry> entries;
     entries.reserve(kModuleCount);
     entries.push_back(moduleEntry<packages::FetchModule>());
-    entries.push_back(moduleEntry<packages::AppleAuthenticationModule>());
-    entries.push_back(moduleEntry<packages::ApplicationModule>());
+    entries.push_back(moduleEntry<packages::AppleSignInModule>());
+    entries.push_back(moduleEntry<packages::ApplicationInfoModule>());
     entries.push_back(moduleEntry<packages::AssetModule>());
     entries.push_back(moduleEntry<packages::VideoViewModule>());
     entries.push_back(moduleEntry<packages::BlurViewModule>());
     entries.push_back(moduleEntry<packages::ClipboardModule>());
-    entries.push_back(moduleEntry<packages::ConstantsModule>());
+    entries.push_back(moduleEntry<packages::AppConstantsModule>());
     entries.push_back(moduleEntry<packages::CryptoModule>());
     entries.push_back(moduleEntry<packages::DeviceModule>());
     entries.push_back(moduleEntry<packages::DocumentPickerModule>());
     entries.push_back(moduleEntry<packages::FileSystemModule>());
-    entries.push_back(moduleEntry<packages::FileSystemLegacyModule>());
+    entries.push_back(moduleEntry<packages::EarlierFileSystemModule>());
     entries.push_back(moduleEntry<packages::FontLoaderModule>());
-    entries.push_back(moduleEntry<packages::FontUtilsModule>());
+    entries.push_back(moduleEntry<packages::FontImageModule>());
     entries.push_back(moduleEntry<packages::ImageModule>());
     entries.push_back(moduleEntry<packages::KeepAwakeModule>());
     entries.push_back(moduleEntry<packages::LinearGradientModule>());
     entries.push_back(moduleEntry<packages::LinkingModule>());
     entries.push_back(moduleEntry<packages::LocalizationModule>());
     entries.push_back(moduleEntry<packages::NetworkModule>());
-    entries.push_back(moduleEntry<packages::BackgroundNotificationTasksModule>());
-    entries.push_back(moduleEntry<packages::BadgeModule>());
+    entries.push_back(moduleEntry<packages::BackgroundNotificationsModule>());
+    entries.push_back(moduleEntry<packages::BadgeCountModule>());
     entries.push_back(moduleEntry<packages::NotificationCategoriesModule>());
-    entries.push_back(moduleEntry<packages::NotificationsEmitterModule>());
-    entries.push_back(moduleEntry<packages::NotificationsHandlerModule>());
+    entries.push_back(moduleEntry<packages::NotificationEventsModule>());
+    entries.push_back(moduleEntry<packages::ForegroundPresentationModule>());
     entries.push_back(moduleEntry<packages::NotificationPermissionsModule>());
-    entries.push_back(moduleEntry<packages::NotificationPresentationModule>());
+    entries.push_back(moduleEntry<packages::PresentedNotificationsModule>());
     entries.push_back(moduleEntry<packages::PushTokenModule>());
-    entries.push_back(moduleEntry<packages::NotificationSchedulerModule>());
-    entries.push_back(moduleEntry<packages::ServerRegistrationModule>());
+    entries.push_back(moduleEntry<packages::LocalNotificationsModule>());
+    entries.push_back(moduleEntry<packages::PushRegistrationModule>());
     entries.push_back(moduleEntry<packages::RouterModule>());
     entries.push_back(moduleEntry<packages::LinkPreviewModule>());
-    entries.push_back(moduleEntry<packages::SecureStoreModule>());
+    entries.push_back(moduleEntry<packages::SecureStorageModule>());
     entries.push_back(moduleEntry<packages::SharingModule>());
     entries.push_back(moduleEntry<packages::SplashScreenModule>());
     entries.push_back(moduleEntry<packages::StoreReviewModule>());
     entries.push_back(moduleEntry<packages::SystemUIModule>());
-    entries.push_back(moduleEntry<packages::TrackingTransparencyModule>());
-    entries.push_back(moduleEntry<packages::WebBrowserModule>());
+    entries.push_back(moduleEntry<packages::TrackingPermissionModule>());
+    entries.push_back(moduleEntry<packages::InAppBrowserModule>());
     return entries;
 }
 
@@ -103,7 +103,7 @@ std::vector<const foundation::Class*> AppModulesProvider::subscriberClasses() co
     std::vector<const foundation::Class*> classes;
     classes.reserve(kSubscriberCount);
     classes.push_back(&packages::SignInSubscriber::classObject());
-    classes.push_back(&packages::FileSystemBackgroundSessionSubscriber::classObject());
+    classes.push_back(&packages::BackgroundTransferSubscriber::classObject());
     classes.push_back(&packages::LinkingSubscriber::classObject());
     classes.push_back(&packages::NotificationsSubscriber::classObject());
     classes.push_back(&packages::RouterSubscriber::classObject());

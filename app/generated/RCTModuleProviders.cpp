@@ -10,7 +10,7 @@ namespace app {
 namespace {
 
 constexpr RCTModuleProviderEntry kModuleProviders[] = {
-    {"RNCWebViewModule", "RNCWebViewModule"},
+    {"EmbeddedWebViewModule", "EmbeddedWebViewModule"},
 };
 
 } // namespace

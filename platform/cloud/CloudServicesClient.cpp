@@ -21,16 +21,16 @@ foundation::Expected<CloudServicesOptions> CloudServicesClient::readOptions(cons
         auto entry = settings->find(key);
         return entry != settings->end() && entry->is_string() ? entry->get<std::string>() : std::string();
     };
-    CloudServicesOptions options{text("PROJECT_ID"), text("APP_ID")};
+    CloudServicesOptions options{text("ProjectIdentifier"), text("AppIdentifier")};
     if (options.projectIdentifier.empty() || options.applicationIdentifier.empty())
-        return foundation::makeError(file.string() + ": PROJECT_ID and APP_ID are required");
+        return foundation::makeError(file.string() + ": ProjectIdentifier and AppIdentifier are required");
     return options;
 }
 
 void CloudServicesClient::configure()
 {
     if (gDefaultInstance.load(std::memory_order_acquire)) {
-        foundation::NSLog("[CloudServices] The default app is already configured; ignoring a second configure.");
+        foundation::NSLog("[CloudServices] Configured already; a second configure is ignored.");
         return;
     }
     auto options = readOptions(foundation::Bundle::mainBundle().bundlePath());
@@ -38,7 +38,7 @@ void CloudServicesClient::configure()
         foundation::NSLog("[CloudServices] Not configured: " + options.error().message);
         return;
     }
-    // Lives for the process, like the platform's default app.
+    // Lives for the process.
     gDefaultInstance.store(new CloudServicesClient(std::move(*options)), std::memory_order_release);
 }
 

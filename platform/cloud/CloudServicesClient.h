@@ -2,7 +2,7 @@
 
 // The cloud services client (app configuration, analytics, crash reports, push messages). The app
 // configures its default instance once at launch from the service settings file that the app bundle
-// carries ("CloudServices-Info.plist"). Main thread.
+// carries ("CloudServices.plist"). Main thread.
 
 #include "platform/foundation/Error.h"
 
@@ -12,7 +12,7 @@
 
 namespace cloud {
 
-inline constexpr std::string_view kSettingsFileName = "CloudServices-Info.plist";
+inline constexpr std::string_view kSettingsFileName = "CloudServices.plist";
 
 struct CloudServicesOptions {
     std::string projectIdentifier;

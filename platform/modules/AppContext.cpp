@@ -48,7 +48,7 @@ std::shared_ptr<ModuleRegistry> AppContext::moduleRegistry()
     return moduleRegistry_;
 }
 
-void AppContext::useModulesProvider(std::string_view providerName)
+void AppContext::useManifest(std::string_view providerName)
 {
     auto provider = modulesProviderNamed(providerName);
     // The registry is held here, not through this context, which may be released while modules are

@@ -37,7 +37,7 @@ public:
     // Created on first use.
     std::shared_ptr<ModuleRegistry> moduleRegistry();
     // Creates and registers the modules of the named manifest.
-    void useModulesProvider(std::string_view providerName);
+    void useManifest(std::string_view providerName);
 
 private:
     const SigningEntitlements entitlements_;

@@ -16,7 +16,7 @@ namespace modules {
 
 namespace selectors {
 inline constexpr std::string_view didCreateRootView = "didCreateRootView:";
-inline constexpr std::string_view subscriberDidRegister = "subscriberDidRegister";
+inline constexpr std::string_view didRegisterSubscriber = "didRegisterSubscriber";
 } // namespace selectors
 
 class ApplicationDelegateSubscriber : public uikit::UIApplicationDelegate {
@@ -26,7 +26,7 @@ public:
     // Receives the runtime's root view when it is created (main thread).
     virtual void didCreateRootView(const std::shared_ptr<uikit::UIView>&) {}
     // Called right after the subscriber has joined the framework's list.
-    virtual void subscriberDidRegister() {}
+    virtual void didRegisterSubscriber() {}
 };
 
 // The class object of a subscriber class T that declares kClassName; the framework creates

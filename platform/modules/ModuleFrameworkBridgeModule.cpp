@@ -16,7 +16,7 @@ ModuleFrameworkBridgeModule::ModuleFrameworkBridgeModule()
 
 void ModuleFrameworkBridgeModule::setModuleRegistry(std::weak_ptr<react::RCTTurboModuleManager>)
 {
-    appContext_->useModulesProvider(kAppModulesProviderName);
+    appContext_->useManifest(kAppModulesProviderName);
 }
 
 } // namespace modules

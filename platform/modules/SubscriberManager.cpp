@@ -67,8 +67,8 @@ RCT_REGISTER_MODULE(ModuleFrameworkBridgeModule::classObject(), kBridgeModuleNam
 void SubscriberManager::registerSubscriber(std::shared_ptr<ApplicationDelegateSubscriber> subscriber)
 {
     registry().append(subscriber);
-    if (subscriber->respondsToSelector(selectors::subscriberDidRegister))
-        subscriber->subscriberDidRegister();
+    if (subscriber->respondsToSelector(selectors::didRegisterSubscriber))
+        subscriber->didRegisterSubscriber();
 }
 
 SubscriberList SubscriberManager::subscribers()

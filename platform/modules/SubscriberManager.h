@@ -14,7 +14,7 @@ namespace modules {
 
 class SubscriberManager {
 public:
-    // Appends; a subscriber that implements "subscriberDidRegister" is then told.
+    // Appends; a subscriber that implements "didRegisterSubscriber" is then told.
     static void registerSubscriber(std::shared_ptr<ApplicationDelegateSubscriber> subscriber);
     // The list as it is now.
     static SubscriberList subscribers();

@@ -8,4 +8,4 @@ list(APPEND PACKAGE_MODULE_SOURCES
   signin/SignInSubscriber.cpp
   splashscreen/SplashScreenPackage.cpp)
 # The web-view package's module provider.
-list(APPEND PACKAGE_MODULE_SOURCES webview/RNCWebViewModule.cpp)
+list(APPEND PACKAGE_MODULE_SOURCES webview/EmbeddedWebViewModule.cpp)

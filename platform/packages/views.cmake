@@ -9,5 +9,5 @@ list(APPEND PACKAGE_VIEW_SOURCES
   safearea/SafeAreaViews.cpp
   screens/ScreensViews.cpp
   signin/SignInViews.cpp
-  svg/SvgViews.cpp
+  vectorgraphics/VectorGraphicsViews.cpp
   webview/WebViewViews.cpp)

@@ -90,8 +90,8 @@ protected:
     AppDelegateLaunch()
     {
         writeFile(sandbox_.appBundle() / "main.jsbundle", "globalThis.main = 1;");
-        writeFile(sandbox_.appBundle() / "CloudServices-Info.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict><key>PROJECT_ID</key><string>p</string><key>APP_ID</key><string>a</string></dict></plist>)");
+        writeFile(sandbox_.appBundle() / "CloudServices.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>ProjectIdentifier</key><string>p</string><key>AppIdentifier</key><string>a</string></dict></plist>)");
         uikit::UIScreen::mainScreen().setBoundsForDevice({0, 0, 320, 568});
         application_.setDelegate(delegate_);
     }

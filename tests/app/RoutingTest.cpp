@@ -79,7 +79,7 @@ protected:
     nlohmann::json urlEvent(const std::string& url) const { return {{"event", "url"}, {"body", {{"url", url}}}}; }
 
     testing_support::SandboxScope sandbox_{"com.example.routing",
-                                           std::string("<key>GIDRedirectScheme</key><string>") + kSignInScheme + "</string>"};
+                                           std::string("<key>SignInRedirectScheme</key><string>") + kSignInScheme + "</string>"};
     JavaScriptEvents events_;
     uikit::UIApplication application_;
     app::AppDelegate delegate_;
@@ -101,7 +101,7 @@ TEST_F(Routing, AnUnclaimedURLReachesJavaScriptAsAURLEvent)
 
 TEST_F(Routing, AURLClaimedBySignInStillReachesLaterSubscribersButNotJavaScript)
 {
-    const auto url = foundation::URL::URLWithString(std::string(kSignInScheme) + ":/oauth2redirect?code=abc").value();
+    const auto url = foundation::URL::URLWithString(std::string(kSignInScheme) + ":/signed-in?code=abc").value();
 
     EXPECT_TRUE(delegate_.applicationOpenURLOptions(application_, url, foundation::makeDictionary()));
     EXPECT_THAT(events_.lines(), IsEmpty());

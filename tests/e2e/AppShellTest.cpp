@@ -163,7 +163,7 @@ TEST_F(AppShell, OpenedURLsAndUniversalLinksReachJavaScript)
                "activity NSUserActivityTypeBrowsingWeb https://example.com/items/2\n"
                "activity NSUserActivityTypeBrowsingWeb\n"
                "activity com.example.appshell.view-item https://example.com/items/3\n"
-               "open com.example.appshell.signin:/oauth2redirect?code=1\n"
+               "open com.example.appshell.signin:/signed-in?code=1\n"
                "open appshell://items/4\n"
                "quit\n");
     EXPECT_EQ(app->wait(kTimeout), 0);

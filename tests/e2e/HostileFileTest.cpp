@@ -42,7 +42,7 @@ public:
         case Target::InfoPlist:
             return app_ / "Info.plist";
         case Target::CloudSettings:
-            return app_ / "CloudServices-Info.plist";
+            return app_ / "CloudServices.plist";
         case Target::DownloadedBundle:
             break;
         }

@@ -4,8 +4,8 @@
 
 namespace {
 
-RCT_COMPONENT_VIEW_CLASS("RNAdBannerView", "RNAdBannerView");
-RCT_COMPONENT_VIEW_CLASS("RNAdNativeView", "RNAdNativeView");
-RCT_COMPONENT_VIEW_CLASS("RNAdNativeMediaView", "RNAdNativeMediaView");
+RCT_COMPONENT_VIEW_CLASS("AdvertBannerView", "AdvertBannerView");
+RCT_COMPONENT_VIEW_CLASS("AdvertNativeView", "AdvertNativeView");
+RCT_COMPONENT_VIEW_CLASS("AdvertNativeMediaView", "AdvertNativeMediaView");
 
 } // namespace

@@ -12,7 +12,7 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"NativeVideoView", {"setFullscreen"}, {"onStatusUpdate", "onLoadStart", "onLoad", "onError", "onReadyForDisplay", "onFullscreenUpdate"}};
+        return {"NativeVideoView", {"enterFullScreen", "leaveFullScreen"}, {"onPlaybackStatus", "onFullScreenChange"}};
     }
 };
 

@@ -12,7 +12,10 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"NativeClipboard", {"getStringAsync", "setStringAsync", "hasStringAsync", "getUrlAsync", "setUrlAsync", "hasUrlAsync", "getImageAsync", "setImageAsync", "hasImageAsync", "isPasteButtonAvailable"}, {"onClipboardChanged"}};
+        return {"NativeClipboard",
+                {"readText", "writeText", "hasText", "readURL", "writeURL", "hasURL", "readImage", "writeImage",
+                 "hasImage", "pasteButtonAvailable"},
+                {"onChange"}};
     }
 };
 

@@ -12,7 +12,7 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"NativeCrypto", {"digestStringAsync", "digestString", "digest", "getRandomBase64String", "getRandomValues", "randomUUID"}, {}};
+        return {"NativeCrypto", {"digestText", "digestBytes", "randomBytes", "randomBase64", "newUUID"}, {}};
     }
 };
 

@@ -4,6 +4,6 @@
 
 namespace {
 
-RCT_COMPONENT_VIEW_CLASS("RNDateTimePickerComponentView", "RNDateTimePicker");
+RCT_COMPONENT_VIEW_CLASS("DateAndTimePickerComponentView", "DateAndTimePicker");
 
 } // namespace

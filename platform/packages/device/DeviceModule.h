@@ -12,7 +12,7 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"NativeDevice", {"getDeviceTypeAsync", "getUptimeAsync", "getMaxMemoryAsync", "isRootedExperimentalAsync", "isSideLoadingEnabledAsync"}, {}};
+        return {"NativeDevice", {"deviceType", "uptime"}, {}};
     }
 };
 

@@ -12,7 +12,7 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"NativeDocumentPicker", {"getDocumentAsync"}, {}};
+        return {"NativeDocumentPicker", {"pickDocument"}, {}};
     }
 };
 

@@ -41,9 +41,9 @@ BackgroundSessionHandlers& backgroundSessionHandlers()
 
 modules::ModuleDefinition FileSystemModule::definition() const
 {
-    return {"FileSystem",
-            {"info", "create", "delete", "copy", "move", "text", "bytes", "write", "list", "downloadFileAsync",
-             "totalDiskSpace", "availableDiskSpace", "appleSharedContainers", "pickFileAsync", "pickDirectoryAsync"},
+    return {"NativeFileSystem",
+            {"info", "create", "remove", "copy", "move", "readText", "readBytes", "write", "list", "download",
+             "totalSpace", "freeSpace", "appGroupDirectories", "pickFile", "pickDirectory"},
             {}};
 }
 
@@ -57,22 +57,21 @@ std::map<std::string, std::string> FileSystemModule::appGroupSharedDirectories()
     return directories;
 }
 
-modules::ModuleDefinition FileSystemLegacyModule::definition() const
+modules::ModuleDefinition EarlierFileSystemModule::definition() const
 {
-    return {"LegacyFileSystem",
-            {"getInfoAsync", "readAsStringAsync", "writeAsStringAsync", "deleteAsync", "moveAsync", "copyAsync",
-             "makeDirectoryAsync", "readDirectoryAsync", "downloadAsync", "uploadAsync", "downloadResumableStartAsync",
-             "downloadResumablePauseAsync", "getFreeDiskStorageAsync", "getTotalDiskCapacityAsync"},
-            {"expo-file-system.downloadProgress", "expo-file-system.uploadProgress"}};
+    return {"NativeEarlierFileSystem",
+            {"read", "write", "remove", "move", "copy", "makeDirectory", "listDirectory", "download", "upload",
+             "startTask", "pauseTask", "resumeTask", "freeSpace", "totalSpace"},
+            {"downloadProgress", "uploadProgress"}};
 }
 
-bool FileSystemBackgroundSessionSubscriber::respondsToSelector(std::string_view selector) const
+bool BackgroundTransferSubscriber::respondsToSelector(std::string_view selector) const
 {
     return selector == uikit::selectors::handleEventsForBackgroundURLSession
         || modules::ApplicationDelegateSubscriber::respondsToSelector(selector);
 }
 
-void FileSystemBackgroundSessionSubscriber::applicationHandleEventsForBackgroundURLSessionCompletionHandler(
+void BackgroundTransferSubscriber::applicationHandleEventsForBackgroundURLSessionCompletionHandler(
     uikit::UIApplication&, const std::string& identifier, std::function<void()> completionHandler)
 {
     backgroundSessionHandlers().keep(identifier, std::move(completionHandler));

@@ -24,17 +24,17 @@ public:
     std::map<std::string, std::string> appGroupSharedDirectories() const;
 };
 
-class FileSystemLegacyModule final : public modules::Module {
+class EarlierFileSystemModule final : public modules::Module {
 public:
-    static constexpr std::string_view kClassName = "FileSystemLegacyModule";
+    static constexpr std::string_view kClassName = "EarlierFileSystemModule";
     using Module::Module;
     modules::ModuleDefinition definition() const override;
 };
 
-class FileSystemBackgroundSessionSubscriber final : public modules::ApplicationDelegateSubscriber {
+class BackgroundTransferSubscriber final : public modules::ApplicationDelegateSubscriber {
 public:
-    static constexpr std::string_view kClassName = "FileSystemBackgroundSessionSubscriber";
-    static const foundation::Class& classObject() { return modules::subscriberClassObject<FileSystemBackgroundSessionSubscriber>(); }
+    static constexpr std::string_view kClassName = "BackgroundTransferSubscriber";
+    static const foundation::Class& classObject() { return modules::subscriberClassObject<BackgroundTransferSubscriber>(); }
 
     bool respondsToSelector(std::string_view selector) const override;
     void applicationHandleEventsForBackgroundURLSessionCompletionHandler(uikit::UIApplication& application,

@@ -12,17 +12,17 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"NativeFontLoader", {"loadAsync", "getLoadedFonts"}, {}};
+        return {"NativeFontLoader", {"load", "loadedFonts"}, {}};
     }
 };
 
-class FontUtilsModule final : public modules::Module {
+class FontImageModule final : public modules::Module {
 public:
-    static constexpr std::string_view kClassName = "FontUtilsModule";
+    static constexpr std::string_view kClassName = "FontImageModule";
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"NativeFontUtils", {"renderToImageAsync"}, {}};
+        return {"NativeFontImage", {"renderToImage"}, {}};
     }
 };
 

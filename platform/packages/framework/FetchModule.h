@@ -12,7 +12,9 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"NativeFetchModule", {"NativeRequest.start", "NativeRequest.cancel", "NativeResponse.startStreaming", "NativeResponse.arrayBuffer", "NativeResponse.text"}, {"didReceiveResponseData", "didComplete", "didFailWithError"}};
+        return {"NativeFetch",
+                {"startRequest", "cancelRequest", "streamResponse", "responseBytes", "responseText"},
+                {"responseData", "requestDone", "requestFailed"}};
     }
 };
 

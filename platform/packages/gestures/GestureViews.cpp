@@ -4,6 +4,6 @@
 
 namespace {
 
-RCT_COMPONENT_VIEW_CLASS("RNGestureHandlerButtonComponentView", "RNGestureHandlerButton");
+RCT_COMPONENT_VIEW_CLASS("TouchHandlingButtonComponentView", "TouchHandlingButton");
 
 } // namespace

@@ -12,7 +12,9 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"NativeImage", {"prefetch", "generateBlurhashAsync", "generateThumbhashAsync", "clearMemoryCache", "clearDiskCache", "getCachePathAsync"}, {}};
+        return {"NativeImage",
+                {"prefetch", "blurhash", "thumbhash", "clearMemoryCache", "clearDiskCache", "cachePath"},
+                {}};
     }
 };
 

@@ -12,7 +12,7 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"NativeKeepAwake", {"activate", "deactivate", "isAvailableAsync"}, {}};
+        return {"NativeKeepAwake", {"keepAwake", "allowSleep"}, {}};
     }
 };
 

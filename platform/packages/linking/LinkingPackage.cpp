@@ -36,7 +36,7 @@ CurrentLink& currentLink()
 
 modules::ModuleDefinition LinkingModule::definition() const
 {
-    return {"NativeLinking", {"getLinkingURL"}, {"onURLReceived"}};
+    return {"NativeDeepLinks", {"currentLink"}, {"onLink"}};
 }
 
 std::optional<foundation::URL> LinkingModule::linkingURL() const

@@ -12,7 +12,7 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"NativeLocalization", {"getLocales", "getCalendars"}, {"onLocaleSettingsChanged", "onCalendarSettingsChanged"}};
+        return {"NativeLocalization", {"locales", "calendars"}, {"onLocalesChange", "onCalendarsChange"}};
     }
 };
 

@@ -12,7 +12,7 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"NativeNetwork", {"getNetworkStateAsync", "getIpAddressAsync", "isAirplaneModeEnabledAsync"}, {"onNetworkStateChanged"}};
+        return {"NativeNetwork", {"networkState", "ipAddress"}, {"onStateChange"}};
     }
 };
 

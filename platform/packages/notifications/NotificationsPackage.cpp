@@ -56,67 +56,56 @@ std::string hexText(const std::vector<std::uint8_t>& bytes)
 
 } // namespace
 
-modules::ModuleDefinition BackgroundNotificationTasksModule::definition() const
+modules::ModuleDefinition BackgroundNotificationsModule::definition() const
 {
-    return {"NativeBackgroundNotificationTasksModule", {"registerTaskAsync", "unregisterTaskAsync"}, {}};
+    return {"NativeBackgroundNotifications", {"registerTask", "unregisterTask"}, {}};
 }
 
-modules::ModuleDefinition BadgeModule::definition() const
+modules::ModuleDefinition BadgeCountModule::definition() const
 {
-    return {"NativeBadgeModule", {"getBadgeCountAsync", "setBadgeCountAsync"}, {}};
+    return {"NativeBadgeCount", {"badgeCount", "setBadgeCount"}, {}};
 }
 
 modules::ModuleDefinition NotificationCategoriesModule::definition() const
 {
-    return {"NativeNotificationCategoriesModule",
-            {"getNotificationCategoriesAsync", "setNotificationCategoryAsync", "deleteNotificationCategoryAsync"},
-            {}};
+    return {"NativeNotificationCategories", {"categories", "setCategory", "removeCategory"}, {}};
 }
 
-modules::ModuleDefinition NotificationsEmitterModule::definition() const
+modules::ModuleDefinition NotificationEventsModule::definition() const
 {
-    return {"NativeNotificationsEmitter",
-            {"getLastNotificationResponseAsync", "clearLastNotificationResponseAsync"},
-            {"onDidReceiveNotification", "onDidReceiveNotificationResponse", "onDidClearNotificationResponse"}};
+    return {"NativeNotificationEvents",
+            {"lastResponse", "clearLastResponse"},
+            {"onNotification", "onResponse", "onResponseCleared"}};
 }
 
-modules::ModuleDefinition NotificationsHandlerModule::definition() const
+modules::ModuleDefinition ForegroundPresentationModule::definition() const
 {
-    return {"NativeNotificationsHandlerModule",
-            {"handleNotificationAsync"},
-            {"onHandleNotification", "onHandleNotificationTimeout"}};
+    return {"NativeForegroundPresentation", {"answerPresentation"}, {"onPresentationAsked", "onPresentationTimeout"}};
 }
 
 modules::ModuleDefinition NotificationPermissionsModule::definition() const
 {
-    return {"NativeNotificationPermissionsModule", {"getPermissionsAsync", "requestPermissionsAsync"}, {}};
+    return {"NativeNotificationPermissions", {"permissions", "requestPermissions"}, {}};
 }
 
-modules::ModuleDefinition NotificationPresentationModule::definition() const
+modules::ModuleDefinition PresentedNotificationsModule::definition() const
 {
-    return {"NativeNotificationPresenter",
-            {"getPresentedNotificationsAsync", "dismissNotificationAsync", "dismissAllNotificationsAsync"},
-            {}};
+    return {"NativePresentedNotifications", {"presented", "dismiss", "dismissAll"}, {}};
 }
 
 modules::ModuleDefinition PushTokenModule::definition() const
 {
-    return {"NativePushTokenManager", {"getDevicePushTokenAsync", "unregisterForNotificationsAsync"}, {"onDevicePushToken"}};
+    return {"NativePushToken", {"pushToken", "unregister"}, {"onPushToken"}};
 }
 
-modules::ModuleDefinition NotificationSchedulerModule::definition() const
+modules::ModuleDefinition LocalNotificationsModule::definition() const
 {
-    return {"NativeNotificationScheduler",
-            {"getAllScheduledNotificationsAsync", "scheduleNotificationAsync", "cancelScheduledNotificationAsync",
-             "cancelAllScheduledNotificationsAsync", "getNextTriggerDateAsync"},
-            {}};
+    return {"NativeLocalNotifications", {"scheduled", "schedule", "cancel", "cancelAll", "nextTriggerDate"}, {}};
 }
 
-modules::ModuleDefinition ServerRegistrationModule::definition() const
+modules::ModuleDefinition PushRegistrationModule::definition() const
 {
-    return {"NotificationsServerRegistrationModule",
-            {"getInstallationIdAsync", "getRegistrationInfoAsync", "setRegistrationInfoAsync"},
-            {}};
+    return {"NativePushRegistration", {"installationIdentifier", "registrationInfo", "setRegistrationInfo"}, {}};
 }
 
 void addPushTokenListener(std::weak_ptr<PushTokenListener> listener)

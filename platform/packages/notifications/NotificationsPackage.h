@@ -21,16 +21,16 @@ namespace packages {
         modules::ModuleDefinition definition() const override;               \
     }
 
-NOTIFICATIONS_MODULE(BackgroundNotificationTasksModule);
-NOTIFICATIONS_MODULE(BadgeModule);
+NOTIFICATIONS_MODULE(BackgroundNotificationsModule);
+NOTIFICATIONS_MODULE(BadgeCountModule);
 NOTIFICATIONS_MODULE(NotificationCategoriesModule);
-NOTIFICATIONS_MODULE(NotificationsEmitterModule);
-NOTIFICATIONS_MODULE(NotificationsHandlerModule);
+NOTIFICATIONS_MODULE(NotificationEventsModule);
+NOTIFICATIONS_MODULE(ForegroundPresentationModule);
 NOTIFICATIONS_MODULE(NotificationPermissionsModule);
-NOTIFICATIONS_MODULE(NotificationPresentationModule);
+NOTIFICATIONS_MODULE(PresentedNotificationsModule);
 NOTIFICATIONS_MODULE(PushTokenModule);
-NOTIFICATIONS_MODULE(NotificationSchedulerModule);
-NOTIFICATIONS_MODULE(ServerRegistrationModule);
+NOTIFICATIONS_MODULE(LocalNotificationsModule);
+NOTIFICATIONS_MODULE(PushRegistrationModule);
 
 #undef NOTIFICATIONS_MODULE
 

@@ -4,6 +4,6 @@
 
 namespace {
 
-RCT_COMPONENT_VIEW_CLASS("RNViewPagerComponentView", "RNPagerView");
+RCT_COMPONENT_VIEW_CLASS("PagerSwipeComponentView", "SwipePager");
 
 } // namespace

@@ -4,6 +4,6 @@
 
 namespace {
 
-RCT_COMPONENT_VIEW_CLASS("RNListPickerComponentView", "RNListPicker");
+RCT_COMPONENT_VIEW_CLASS("ListValuePickerComponentView", "ListValuePicker");
 
 } // namespace

@@ -18,7 +18,7 @@ public:
     modules::ModuleDefinition definition() const override
     {
         return {"NativeRouter",
-                {"createActivity", "suspendActivity", "revokeActivityAsync", "clearActivitiesAsync", "getLaunchActivity"},
+                {"createActivity", "suspendActivity", "revokeActivity", "clearActivities", "launchActivity"},
                 {}};
     }
 };
@@ -29,7 +29,7 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"NativeRouterLinkPreview", {}, {"onPreviewTapped", "onWillPreviewOpen", "onDidPreviewOpen", "onActionSelected"}};
+        return {"NativeLinkPreview", {}, {"onPreviewTap", "onPreviewOpening", "onPreviewOpened", "onAction"}};
     }
 };
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-RCT_COMPONENT_VIEW_CLASS("RNSafeAreaProviderComponentView", "RNSafeAreaProvider");
-RCT_COMPONENT_VIEW_CLASS("RNSafeAreaViewComponentView", "RNSafeAreaView");
+RCT_COMPONENT_VIEW_CLASS("SafeInsetsProviderComponentView", "SafeInsetsProvider");
+RCT_COMPONENT_VIEW_CLASS("SafeInsetsViewComponentView", "SafeInsetsView");
 
 } // namespace

@@ -6,33 +6,33 @@
 
 namespace {
 
-RCT_COMPONENT_VIEW_CLASS("RNSFullWindowOverlay", "RNSFullWindowOverlay");
-RCT_COMPONENT_VIEW_CLASS("RNSModalScreen", "RNSModalScreen");
-RCT_COMPONENT_VIEW_CLASS("RNSScreenContainerView", "RNSScreenContainer");
-RCT_COMPONENT_VIEW_CLASS("RNSScreenContentWrapper", "RNSScreenContentWrapper");
-RCT_COMPONENT_VIEW_CLASS("RNSScreenFooter", "RNSScreenFooter");
-RCT_COMPONENT_VIEW_CLASS("RNSScreenView", "RNSScreen");
-RCT_COMPONENT_VIEW_CLASS("RNSScreenNavigationContainerView", "RNSScreenNavigationContainer");
-RCT_COMPONENT_VIEW_CLASS("RNSScreenStackHeaderConfig", "RNSScreenStackHeaderConfig");
-RCT_COMPONENT_VIEW_CLASS("RNSScreenStackHeaderSubview", "RNSScreenStackHeaderSubview");
-RCT_COMPONENT_VIEW_CLASS("RNSScreenStackView", "RNSScreenStack");
-RCT_COMPONENT_VIEW_CLASS("RNSSearchBar", "RNSSearchBar");
-RCT_COMPONENT_VIEW_CLASS("RNSBottomTabsScreenComponentView", "RNSBottomTabsScreen");
-RCT_COMPONENT_VIEW_CLASS("RNSBottomTabsHostComponentView", "RNSBottomTabs");
+RCT_COMPONENT_VIEW_CLASS("NativeWindowOverlay", "NativeWindowOverlay");
+RCT_COMPONENT_VIEW_CLASS("NativeModalScreen", "NativeModalScreen");
+RCT_COMPONENT_VIEW_CLASS("NativeScreenContainerView", "NativeScreenContainer");
+RCT_COMPONENT_VIEW_CLASS("NativeScreenContent", "NativeScreenContent");
+RCT_COMPONENT_VIEW_CLASS("NativeScreenFooter", "NativeScreenFooter");
+RCT_COMPONENT_VIEW_CLASS("NativeScreenView", "NativeScreen");
+RCT_COMPONENT_VIEW_CLASS("NativeScreenNavContainerView", "NativeScreenNavContainer");
+RCT_COMPONENT_VIEW_CLASS("NativeStackHeaderSetup", "NativeStackHeaderSetup");
+RCT_COMPONENT_VIEW_CLASS("NativeStackHeaderItem", "NativeStackHeaderItem");
+RCT_COMPONENT_VIEW_CLASS("NativeScreenStackView", "NativeScreenStack");
+RCT_COMPONENT_VIEW_CLASS("NativeSearchBar", "NativeSearchBar");
+RCT_COMPONENT_VIEW_CLASS("NativeTabScreenComponentView", "NativeTabScreen");
+RCT_COMPONENT_VIEW_CLASS("NativeBottomTabsHostComponentView", "NativeBottomTabs");
 
 const foundation::Class* placeholderClasses()
 {
     static const foundation::Class classes[] = {
-        {"RNSStackScreenComponentView", nullptr, &foundation::makeInstance<foundation::Object>},
-        {"RNSScreenStackHostComponentView", nullptr, &foundation::makeInstance<foundation::Object>},
-        {"RNSSplitViewHostComponentView", nullptr, &foundation::makeInstance<foundation::Object>},
-        {"RNSSplitViewScreenComponentView", nullptr, &foundation::makeInstance<foundation::Object>},
+        {"NativeStackScreenComponentView", nullptr, &foundation::makeInstance<foundation::Object>},
+        {"NativeScreenStackHostComponentView", nullptr, &foundation::makeInstance<foundation::Object>},
+        {"NativeSplitHostComponentView", nullptr, &foundation::makeInstance<foundation::Object>},
+        {"NativeSplitScreenComponentView", nullptr, &foundation::makeInstance<foundation::Object>},
     };
     return classes;
 }
-FOUNDATION_REGISTER_CLASS("RNSStackScreenComponentView", placeholderClasses()[0]);
-FOUNDATION_REGISTER_CLASS("RNSScreenStackHostComponentView", placeholderClasses()[1]);
-FOUNDATION_REGISTER_CLASS("RNSSplitViewHostComponentView", placeholderClasses()[2]);
-FOUNDATION_REGISTER_CLASS("RNSSplitViewScreenComponentView", placeholderClasses()[3]);
+FOUNDATION_REGISTER_CLASS("NativeStackScreenComponentView", placeholderClasses()[0]);
+FOUNDATION_REGISTER_CLASS("NativeScreenStackHostComponentView", placeholderClasses()[1]);
+FOUNDATION_REGISTER_CLASS("NativeSplitHostComponentView", placeholderClasses()[2]);
+FOUNDATION_REGISTER_CLASS("NativeSplitScreenComponentView", placeholderClasses()[3]);
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 // The account sign-in package's subscriber and its sign-in client. The client claims the URLs of
-// its redirect scheme, which the app's Info.plist names under "GIDRedirectScheme"; without that
+// its redirect scheme, which the app's Info.plist names under "SignInRedirectScheme"; without that
 // entry it claims none. The subscriber hands every opened URL to the client and answers for it.
 
 #include "platform/foundation/URL.h"
@@ -11,7 +11,7 @@
 
 namespace packages {
 
-inline constexpr std::string_view kSignInRedirectSchemeKey = "GIDRedirectScheme";
+inline constexpr std::string_view kSignInRedirectSchemeKey = "SignInRedirectScheme";
 
 class SignInClient {
 public:

@@ -4,6 +4,6 @@
 
 namespace {
 
-RCT_COMPONENT_VIEW_CLASS("RNSignInButtonComponentView", "RNSignInButton");
+RCT_COMPONENT_VIEW_CLASS("AccountSignInButtonComponentView", "AccountSignInButton");
 
 } // namespace

@@ -18,7 +18,7 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"NativeSplashScreen", {"setOptions", "hide", "hideAsync", "preventAutoHideAsync"}, {}};
+        return {"NativeSplashScreen", {"setOptions", "hide", "preventAutoHide"}, {}};
     }
 };
 

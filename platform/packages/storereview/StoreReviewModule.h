@@ -12,7 +12,7 @@ public:
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"NativeStoreReview", {"isAvailableAsync", "requestReview"}, {}};
+        return {"NativeStoreReview", {"isAvailable", "requestReview"}, {}};
     }
 };
 

@@ -4,6 +4,6 @@
 
 namespace {
 
-RCT_COMPONENT_VIEW_CLASS("RNCWebView", "RNCWebView");
+RCT_COMPONENT_VIEW_CLASS("EmbeddedWebView", "EmbeddedWebView");
 
 } // namespace

@@ -40,15 +40,15 @@ TEST(AppModulesProvider, ListsTheFortyModulesInTableOrderAsANewListEachTime)
 
     const auto names = classNames(entries);
     EXPECT_EQ(names.front(), "FetchModule");
-    EXPECT_EQ(names.back(), "WebBrowserModule");
+    EXPECT_EQ(names.back(), "InAppBrowserModule");
     EXPECT_EQ(std::vector<std::string>(names.begin() + 11, names.begin() + 13),
-              (std::vector<std::string>{"FileSystemModule", "FileSystemLegacyModule"}));
+              (std::vector<std::string>{"FileSystemModule", "EarlierFileSystemModule"}));
     EXPECT_EQ(names[18], "LinkingModule");
     EXPECT_EQ(std::vector<std::string>(names.begin() + 21, names.begin() + 31),
-              (std::vector<std::string>{"BackgroundNotificationTasksModule", "BadgeModule", "NotificationCategoriesModule",
-                                        "NotificationsEmitterModule", "NotificationsHandlerModule",
-                                        "NotificationPermissionsModule", "NotificationPresentationModule",
-                                        "PushTokenModule", "NotificationSchedulerModule", "ServerRegistrationModule"}));
+              (std::vector<std::string>{"BackgroundNotificationsModule", "BadgeCountModule", "NotificationCategoriesModule",
+                                        "NotificationEventsModule", "ForegroundPresentationModule",
+                                        "NotificationPermissionsModule", "PresentedNotificationsModule",
+                                        "PushTokenModule", "LocalNotificationsModule", "PushRegistrationModule"}));
     EXPECT_EQ(names[31], "RouterModule");
     EXPECT_EQ(names[35], "SplashScreenModule");
 
@@ -75,7 +75,7 @@ TEST(AppModulesProvider, ListsTheSixSubscriberClassesInTableOrderAsANewListEachT
     std::vector<std::string> names;
     for (const auto* cls : classes)
         names.push_back(cls->name());
-    EXPECT_THAT(names, ElementsAre("SignInSubscriber", "FileSystemBackgroundSessionSubscriber", "LinkingSubscriber",
+    EXPECT_THAT(names, ElementsAre("SignInSubscriber", "BackgroundTransferSubscriber", "LinkingSubscriber",
                                    "NotificationsSubscriber", "RouterSubscriber", "SplashScreenSubscriber"));
 }
 
@@ -125,8 +125,8 @@ TEST(ModuleRegistration, TheRuntimesBridgeModuleRegistersAllFortyModules)
 
     auto modules = bridgeModule->appContext()->moduleRegistry();
     EXPECT_EQ(modules->size(), 40u);
-    for (const auto& name : {"NativeFetchModule", "FileSystem", "LegacyFileSystem", "NativeLinking", "NativePushTokenManager",
-                             "NativeSplashScreen", "NativeWebBrowser"})
+    for (const auto& name : {"NativeFetch", "NativeFileSystem", "NativeEarlierFileSystem", "NativeDeepLinks", "NativePushToken",
+                             "NativeSplashScreen", "NativeInAppBrowser"})
         EXPECT_NE(modules->get(name), nullptr) << name;
     EXPECT_FALSE(bridgeModule->appContext()->entitlements().appGroups.has_value());
     EXPECT_TRUE(bridgeModule->appContext()->config().sharedDirectories.empty());

@@ -4,7 +4,7 @@
 #include "app/generated/RCTThirdPartyComponentsProvider.h"
 #include "app/generated/RCTUnstableModulesRequiringMainQueueSetupProvider.h"
 #include "platform/foundation/ClassRegistry.h"
-#include "platform/packages/webview/RNCWebViewModule.h"
+#include "platform/packages/webview/EmbeddedWebViewModule.h"
 #include "platform/react/RCTInstance.h"
 #include "platform/react/RCTLog.h"
 #include "platform/react/RCTReactNativeFactory.h"
@@ -56,9 +56,9 @@ TEST(RCTModuleProviders, HoldsTheWebViewModuleUnderItsClassName)
     const auto& providers = app::RCTModuleProviders::moduleProviders();
     ASSERT_EQ(providers.size(), 1u);
     const auto& [name, provider] = *providers.begin();
-    EXPECT_EQ(name, "RNCWebViewModule");
-    EXPECT_EQ(name, foundation::NSStringFromClass(packages::RNCWebViewModule::classObject()));
-    ASSERT_NE(std::dynamic_pointer_cast<packages::RNCWebViewModule>(provider), nullptr);
+    EXPECT_EQ(name, "EmbeddedWebViewModule");
+    EXPECT_EQ(name, foundation::NSStringFromClass(packages::EmbeddedWebViewModule::classObject()));
+    ASSERT_NE(std::dynamic_pointer_cast<packages::EmbeddedWebViewModule>(provider), nullptr);
     EXPECT_TRUE(provider->respondsToSelector("getTurboModule:"));
     EXPECT_EQ(&app::RCTModuleProviders::moduleProviders(), &providers);
 }
@@ -86,13 +86,13 @@ TEST(RCTModuleProviders, TheJavaScriptSideReachesTheWebViewModuleThroughItsProvi
     auto factory = std::make_shared<react::RCTReactNativeFactory>(delegate);
     auto instance = std::make_shared<react::RCTInstance>(factory);
 
-    auto turboModule = instance->moduleRegistry()->turboModuleForName("RNCWebViewModule");
+    auto turboModule = instance->moduleRegistry()->turboModuleForName("EmbeddedWebViewModule");
     ASSERT_NE(turboModule, nullptr);
-    EXPECT_EQ(turboModule->name(), "RNCWebViewModule");
+    EXPECT_EQ(turboModule->name(), "EmbeddedWebViewModule");
     // It declares RCTTurboModule, so the module is one of its own, not the shared provider object.
-    auto module = instance->moduleRegistry()->moduleForName("RNCWebViewModule");
-    ASSERT_NE(std::dynamic_pointer_cast<packages::RNCWebViewModule>(module), nullptr);
-    EXPECT_NE(module, app::RCTModuleProviders::moduleProviders().at("RNCWebViewModule"));
+    auto module = instance->moduleRegistry()->moduleForName("EmbeddedWebViewModule");
+    ASSERT_NE(std::dynamic_pointer_cast<packages::EmbeddedWebViewModule>(module), nullptr);
+    EXPECT_NE(module, app::RCTModuleProviders::moduleProviders().at("EmbeddedWebViewModule"));
 }
 
 // Provider classes for the build's checks, registered by name for one test.
@@ -186,7 +186,7 @@ TEST(RCTModuleProviders, BuildLeavesOutAndLogsProvidersThatFailTheirChecks)
         {"no getTurboModule:", {{"Silent", "TestSilentProvider"}}, {}, {"Module provider TestSilentProvider does not conform to RCTModuleProvider"}},
         {"answers without declaring RCTModuleProvider", {{"Undeclared", "TestUndeclaredProvider"}}, {"Undeclared"}, {}},
         {"the build goes on past failures",
-         {{"Missing", "NoSuchProviderClass"}, {"Silent", "TestSilentProvider"}, {"Web", "RNCWebViewModule"}},
+         {{"Missing", "NoSuchProviderClass"}, {"Silent", "TestSilentProvider"}, {"Web", "EmbeddedWebViewModule"}},
          {"Web"},
          {"Module provider NoSuchProviderClass cannot be found in the runtime",
           "Module provider TestSilentProvider does not conform to RCTModuleProvider"}},

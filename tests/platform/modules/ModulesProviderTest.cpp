@@ -101,7 +101,7 @@ TEST(ModulesProviderLookup, AForeignClassUnderTheNameLeavesNoModulesAndLogsNothi
     TemporaryClasses classes({&foreignClassUnderTheName()});
     LogCapture log;
     auto context = modules::AppContext::create();
-    context->useModulesProvider(modules::kAppModulesProviderName);
+    context->useManifest(modules::kAppModulesProviderName);
     EXPECT_EQ(context->moduleRegistry()->size(), 0u);
     EXPECT_FALSE(context->entitlements().appGroups.has_value());
     EXPECT_TRUE(log.lines().empty());

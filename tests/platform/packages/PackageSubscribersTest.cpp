@@ -35,7 +35,7 @@ TEST(PackageSubscribers, EachAnswersRespondsToSelectorForExactlyItsCallbacks)
                                     sel::didFailToRegisterForRemoteNotifications,
                                     sel::handleEventsForBackgroundURLSession,
                                     modules::selectors::didCreateRootView,
-                                    modules::selectors::subscriberDidRegister,
+                                    modules::selectors::didRegisterSubscriber,
                                     sel::window};
     struct Case {
         const foundation::Class* cls;
@@ -44,7 +44,7 @@ TEST(PackageSubscribers, EachAnswersRespondsToSelectorForExactlyItsCallbacks)
     const Case cases[] = {
         {&modules::FrameworkSubscriber::classObject(), {sel::openURL, sel::continueUserActivity}},
         {&packages::SignInSubscriber::classObject(), {sel::openURL}},
-        {&packages::FileSystemBackgroundSessionSubscriber::classObject(), {sel::handleEventsForBackgroundURLSession}},
+        {&packages::BackgroundTransferSubscriber::classObject(), {sel::handleEventsForBackgroundURLSession}},
         {&packages::LinkingSubscriber::classObject(), {sel::openURL, sel::continueUserActivity}},
         {&packages::NotificationsSubscriber::classObject(),
          {sel::didRegisterForRemoteNotifications, sel::didFailToRegisterForRemoteNotifications}},
@@ -80,7 +80,7 @@ void writeInfoPlist(const SandboxScope& sandbox, const std::string& extraEntry)
 
 TEST(SignInSubscriber, ClaimsOnlyURLsOfTheRedirectSchemeNamedInTheInfoPlist)
 {
-    const std::string withScheme = "  <key>GIDRedirectScheme</key><string>com.googleusercontent.apps.123</string>\n";
+    const std::string withScheme = "  <key>SignInRedirectScheme</key><string>com.example.shell.signin.123</string>\n";
     struct Case {
         const char* name;
         std::string infoEntry;
@@ -88,12 +88,12 @@ TEST(SignInSubscriber, ClaimsOnlyURLsOfTheRedirectSchemeNamedInTheInfoPlist)
         bool claimed;
     };
     const Case cases[] = {
-        {"its scheme", withScheme, "com.googleusercontent.apps.123:/oauth2redirect", true},
-        {"its scheme in other case", withScheme, "COM.googleusercontent.apps.123:/x", true},
-        {"another scheme", withScheme, "shell://oauth2redirect", false},
-        {"a longer scheme", withScheme, "com.googleusercontent.apps.1234:/x", false},
-        {"no scheme configured", "", "com.googleusercontent.apps.123:/oauth2redirect", false},
-        {"an empty scheme configured", "  <key>GIDRedirectScheme</key><string></string>\n", "shell://x", false},
+        {"its scheme", withScheme, "com.example.shell.signin.123:/signed-in", true},
+        {"its scheme in other case", withScheme, "COM.EXAMPLE.shell.signin.123:/x", true},
+        {"another scheme", withScheme, "shell://signed-in", false},
+        {"a longer scheme", withScheme, "com.example.shell.signin.1234:/x", false},
+        {"no scheme configured", "", "com.example.shell.signin.123:/signed-in", false},
+        {"an empty scheme configured", "  <key>SignInRedirectScheme</key><string></string>\n", "shell://x", false},
     };
     uikit::UIApplication application;
     packages::SignInSubscriber subscriber;
@@ -127,10 +127,10 @@ TEST(LinkingSubscriber, RecordsEachLinkForTheDeepLinkModuleAndClaimsNone)
     }
 }
 
-TEST(FileSystemBackgroundSessionSubscriber, KeepsHandlersBySessionUntilThePackageReportsTheSessionFinished)
+TEST(BackgroundTransferSubscriber, KeepsHandlersBySessionUntilThePackageReportsTheSessionFinished)
 {
     uikit::UIApplication application;
-    packages::FileSystemBackgroundSessionSubscriber subscriber;
+    packages::BackgroundTransferSubscriber subscriber;
     std::vector<std::string> called;
     subscriber.applicationHandleEventsForBackgroundURLSessionCompletionHandler(application, "uploads", [&] { called.push_back("uploads"); });
     subscriber.applicationHandleEventsForBackgroundURLSessionCompletionHandler(application, "downloads", [&] { called.push_back("downloads"); });

@@ -28,9 +28,9 @@ TEST(RCTComponentViewClassMap, FindsExactlyItsKeys)
     // Keys of every length class the hash treats differently, and names that share long prefixes
     // and suffixes, as the screens' and vector graphics' names do.
     const std::vector<std::string_view> names = {
-        "",        "A",           "Circle",          "RNSVGUse",           "RNSVGFeMerge",
-        "RNSVGFeMergeX", "RNSScreenStackHeaderConfig", "RNSScreenStackHeaderSubview",
-        "RNSScreenNavigationContainer", "AVeryLongComponentNameThatGoesPastThirtyTwoBytes",
+        "",        "A",           "Circle",          "LineNode",           "FilterMerge",
+        "FilterMergeX", "NativeStackHeaderSetup", "NativeStackHeaderItem",
+        "NativeScreenNavContainer", "AVeryLongComponentNameThatGoesPastThirtyTwoBytes",
     };
     std::vector<const foundation::Class*> classes;
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -45,8 +45,8 @@ TEST(RCTComponentViewClassMap, FindsExactlyItsKeys)
         EXPECT_EQ(map.find(copy), classes[i]);
     }
 
-    const std::string_view absent[] = {"B", "circle", "CIRCLE", "Circl", "Circle ", "RNSVGUsE", "RCTCircle",
-                                       "RNSScreenStackHeaderConfiG", "View", std::string_view("Circle\0", 7)};
+    const std::string_view absent[] = {"B", "circle", "CIRCLE", "Circl", "Circle ", "LineNodE", "RCTCircle",
+                                       "NativeStackHeaderSetuP", "View", std::string_view("Circle\0", 7)};
     for (std::string_view name : absent) {
         SCOPED_TRACE(std::string(name));
         EXPECT_EQ(map.find(name), nullptr);

@@ -68,7 +68,7 @@ TEST(RCTComponentViewFactory, NormalisesNames)
     };
     const Case cases[] = {
         {"RCTView", "View"}, {"View", "View"},           {"Text", "Paragraph"}, {"RCTText", "Paragraph"},
-        {"RCT", ""},         {"RCTRCTView", "RCTView"},  {"RNSVGText", "RNSVGText"}, {"rctView", "rctView"},
+        {"RCT", ""},         {"RCTRCTView", "RCTView"},  {"VectorText", "VectorText"}, {"rctView", "rctView"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name));

@@ -33,7 +33,7 @@ TEST(RCTThirdPartyComponentsProvider, LeavesOutARowWhoseClassIsMissing)
 {
     if (RCTThirdPartyComponentsProvider::classLookupsForTesting() != 0)
         GTEST_SKIP() << "the map was already built in this process";
-    const foundation::Class* missing = foundation::NSClassFromString("RNSScreenStackView");
+    const foundation::Class* missing = foundation::NSClassFromString("NativeScreenStackView");
     ASSERT_NE(missing, nullptr);
 
     testing_support::LogCapture log;
@@ -44,18 +44,18 @@ TEST(RCTThirdPartyComponentsProvider, LeavesOutARowWhoseClassIsMissing)
     }
 
     EXPECT_EQ(map->size(), 57U);
-    EXPECT_EQ(map->find("RNSScreenStack"), nullptr);
-    EXPECT_NE(map->find("RNSScreenStackHeaderConfig"), nullptr);
+    EXPECT_EQ(map->find("NativeScreenStack"), nullptr);
+    EXPECT_NE(map->find("NativeScreenStackHost"), nullptr);
     for (const auto& [name, cls] : *map)
         EXPECT_NE(cls, nullptr) << name;
     const auto lines = log.lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                         "Component view class RNSScreenStackView of component RNSScreenStack cannot be found in the "
+                         "Component view class NativeScreenStackView of component NativeScreenStack cannot be found in the "
                          "runtime"),
               1);
     // Built once: the class coming back does not change the map.
     EXPECT_EQ(&RCTThirdPartyComponentsProvider::thirdPartyFabricComponents(), map);
-    EXPECT_EQ(map->find("RNSScreenStack"), nullptr);
+    EXPECT_EQ(map->find("NativeScreenStack"), nullptr);
 }
 
 } // namespace

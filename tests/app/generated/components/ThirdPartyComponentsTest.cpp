@@ -45,8 +45,8 @@ TEST(RCTThirdPartyComponentsProvider, ThreadsAskingAtOnceShareOneBuild)
 
 bool isPlaceholderRow(std::string_view component)
 {
-    return component == "RNSStackScreen" || component == "RNSScreenStackHost" || component == "RNSSplitViewHost" ||
-           component == "RNSSplitViewScreen";
+    return component == "NativeStackScreen" || component == "NativeScreenStackHost" || component == "NativeSplitHost" ||
+           component == "NativeSplitScreen";
 }
 
 // How a package named the view class of a component.
@@ -61,7 +61,7 @@ std::string namingForm(std::string_view component, std::string_view className)
         return "name + View";
     if (className == name + "HostComponentView")
         return "name + HostComponentView";
-    if (component == "RNPagerView" && className == "RNViewPagerComponentView")
+    if (component == "SwipePager" && className == "PagerSwipeComponentView")
         return "pager";
     return "unknown";
 }
@@ -109,13 +109,13 @@ TEST(RCTThirdPartyComponentsProvider, MapsEveryComponentToTheClassThatDrawsIt)
 TEST(RCTThirdPartyComponentsProvider, FindsNothingButItsExactKeys)
 {
     const auto& map = RCTThirdPartyComponentsProvider::thirdPartyFabricComponents();
-    const std::string_view absent[] = {"View", "Paragraph", "rnsvgcircle", "RNSVGCIRCLE", "RNSvgCircle",
-                                       "RCTRNSVGCircle", "RNSVGCircle ", "RNSVGCircl", "", "RNSScreenStackHeader"};
+    const std::string_view absent[] = {"View", "Paragraph", "vectorcircle", "VECTORCIRCLE", "VectorcIrcle",
+                                       "RCTVectorCircle", "VectorCircle ", "VectorCircl", "", "NativeStackHeader"};
     for (std::string_view name : absent) {
         SCOPED_TRACE(std::string(name));
         EXPECT_EQ(map.find(name), nullptr);
     }
-    ASSERT_NE(map.find("RNSVGCircle"), nullptr);
+    ASSERT_NE(map.find("VectorCircle"), nullptr);
 }
 
 // Forwards the renderer's questions to the app's registry, as the runtime's factory does.
@@ -148,7 +148,7 @@ TEST(RCTThirdPartyComponentsProvider, RendererDrawsTheAppsComponents)
                   drawn ? cls : &react::RCTUnimplementedViewComponentView::classObject());
     }
     EXPECT_EQ(provider->calls(), static_cast<int>(kComponentCount));
-    EXPECT_EQ(&factory.componentViewClassForName("RCTRNSVGCircle"), map.find("RNSVGCircle"));
+    EXPECT_EQ(&factory.componentViewClassForName("RCTVectorCircle"), map.find("VectorCircle"));
     EXPECT_EQ(provider->calls(), static_cast<int>(kComponentCount));
 }
 
@@ -168,7 +168,7 @@ TEST(RCTThirdPartyComponentsProvider, EmptyMapSendsEveryComponentToTheFallback)
     react::RCTComponentViewFactory factory;
     factory.setThirdPartyFabricComponentsProvider(provider);
 
-    for (std::string_view name : {"RNSVGCircle", "RNCWebView", "RNSScreen"}) {
+    for (std::string_view name : {"VectorCircle", "EmbeddedWebView", "NativeScreen"}) {
         SCOPED_TRACE(std::string(name));
         EXPECT_FALSE(factory.nativeComponentRegistryHasComponent(name));
     }

@@ -6,13 +6,13 @@
 
 namespace packages {
 
-class SecureStoreModule final : public modules::Module {
+class SecureStorageModule final : public modules::Module {
 public:
-    static constexpr std::string_view kClassName = "SecureStoreModule";
+    static constexpr std::string_view kClassName = "SecureStorageModule";
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"NativeSecureStore", {"getValueWithKeyAsync", "setValueWithKeyAsync", "deleteValueWithKeyAsync", "canUseBiometricAuthentication"}, {}};
+        return {"NativeSecureStorage", {"read", "write", "remove", "canUseBiometrics"}, {}};
     }
 };
 

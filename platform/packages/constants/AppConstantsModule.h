@@ -6,13 +6,13 @@
 
 namespace packages {
 
-class ConstantsModule final : public modules::Module {
+class AppConstantsModule final : public modules::Module {
 public:
-    static constexpr std::string_view kClassName = "ConstantsModule";
+    static constexpr std::string_view kClassName = "AppConstantsModule";
     using Module::Module;
     modules::ModuleDefinition definition() const override
     {
-        return {"AppConstants", {"getWebViewUserAgentAsync"}, {}};
+        return {"NativeAppConstants", {"webViewUserAgent"}, {}};
     }
 };
 
