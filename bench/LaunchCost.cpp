@@ -1,12 +1,18 @@
-// Times `app-shell --run-for 0` on the sample bundle against a C++ hello world from the same build,
+// Times `app-shell --run-for 0` on the sample bundle against two baselines from the same build:
+//   plain launch  bench/PlainLaunch.cpp, the launch's own work as a plain program with the same
+//                 libraries and a default link; the target is to cost no more than it;
+//   hello world   bench/HelloWorld.cpp, a process that starts and ends; for reference only, since
+//                 that ratio moves with what process start-up costs on the machine.
 // in three situations a device meets:
 //   warm        the container and its store exist from earlier launches, nothing is downloaded;
 //   downloaded  a usable downloaded bundle is there and chosen (a fresh copy of a prepared container
 //               each round, so that the crash-loop guard never trips);
 //   fresh       the first launch: an empty container folder.
-// Every app run is paired with a hello world run just before it (H W H D H F ...), so that the
-// machine's drift cancels; each line is the median of the per-round ratios. Containers are made
-// and removed outside the timed part.
+// The app and the plain launch each have their own containers, prepared the same way by their own
+// runs. Each round runs every situation as hello world, then the app and the plain launch (which of
+// the two first alternates), so that the machine's drift cancels; each line gives the medians of
+// the per-round ratios. Containers are made, synced to disk as a device leaves them, and removed
+// outside the timed part.
 //   launch_cost [ROUNDS]   (default 200)
 
 #include <algorithm>
@@ -60,16 +66,20 @@ double runMicroseconds(const std::vector<std::string>& command, const char* outp
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> values)
+// The value below which a fraction q of values lie (linear between neighbours).
+double quantile(std::vector<double> values, double q)
 {
     std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    const double at = q * static_cast<double>(values.size() - 1);
+    const auto below = static_cast<std::size_t>(at);
+    if (below + 1 >= values.size())
+        return values.back();
+    return values[below] + (at - static_cast<double>(below)) * (values[below + 1] - values[below]);
 }
 
-std::vector<std::string> appCommand(const fs::path& container)
+double median(const std::vector<double>& values)
 {
-    return {APP_SHELL_PATH, "--container", container.string(), "--app", SAMPLE_APP_PATH, "--run-for", "0"};
+    return quantile(values, 0.5);
 }
 
 std::string readFile(const fs::path& path)
@@ -78,11 +88,82 @@ std::string readFile(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-struct Situation {
+void fsyncPath(const fs::path& path, int flags)
+{
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0)
+        die("cannot sync " + path.string());
+    ::close(fd);
+}
+
+// A container as a device leaves it: every file and folder in it, and its entry in its parent, on
+// disk. A copy left dirty would be written by the first fsync of the timed launch (on ext4 a
+// journal commit also writes the data of files it names), which a device never pays.
+void syncToDisk(const fs::path& container)
+{
+    for (const auto& entry : fs::recursive_directory_iterator(container)) {
+        if (entry.is_regular_file())
+            fsyncPath(entry.path(), O_RDONLY);
+        else if (entry.is_directory())
+            fsyncPath(entry.path(), O_RDONLY | O_DIRECTORY);
+    }
+    fsyncPath(container, O_RDONLY | O_DIRECTORY);
+    fsyncPath(container.parent_path(), O_RDONLY | O_DIRECTORY);
+}
+
+struct Program {
     const char* name;
-    double atMost;
-    const char* aim;
-    std::vector<double> helloTimes, appTimes, ratios;
+    const char* path;
+    std::vector<std::string> command(const fs::path& container) const
+    {
+        return {path, "--container", container.string(), "--app", SAMPLE_APP_PATH, "--run-for", "0"};
+    }
+};
+
+// One launching program's containers: prepared holds a downloaded bundle and a store that two
+// launches have written (the first creates it, the second writes to it again), so that the rounds'
+// third launch still chooses the download; warm is the same store with nothing downloaded any more.
+struct Containers {
+    fs::path prepared, warm;
+};
+
+Containers prepareContainers(const Program& program, const fs::path& folder)
+{
+    Containers containers{folder / "prepared", folder / "warm"};
+    fs::create_directories(containers.prepared / "Documents/ota/active");
+    fs::copy_file(fs::path(SAMPLE_APP_PATH) / "main.jsbundle", containers.prepared / "Documents/ota/active/index.bundle");
+    runMicroseconds(program.command(containers.prepared));
+    runMicroseconds(program.command(containers.prepared));
+    fs::copy(containers.prepared, containers.warm, fs::copy_options::recursive);
+    fs::remove_all(containers.warm / "Documents/ota");
+    syncToDisk(containers.warm);
+    return containers;
+}
+
+// Situations, in the order each round runs them.
+enum Situation { Warm, Downloaded, Fresh, kSituations };
+constexpr const char* kSituationNames[kSituations] = {"warm container", "downloaded bundle", "fresh container"};
+
+// The container a situation runs in, made fresh where it is used up by the run.
+fs::path containerFor(Situation situation, const Containers& containers, const fs::path& target)
+{
+    switch (situation) {
+    case Warm:
+        return containers.warm;
+    case Downloaded:
+        fs::copy(containers.prepared, target, fs::copy_options::recursive);
+        break;
+    case Fresh:
+    case kSituations:
+        fs::create_directory(target);
+        break;
+    }
+    syncToDisk(target);
+    return target;
+}
+
+struct Times {
+    std::vector<double> hello, plain, app;
 };
 
 } // namespace
@@ -98,76 +179,95 @@ int main(int argc, char* argv[])
     if (!::mkdtemp(workTemplate))
         die("cannot make a work folder");
     const fs::path work = workTemplate;
-    const fs::path warm = work / "warm";
-    const fs::path prepared = work / "prepared";
     const fs::path output = work / "output.txt";
     const std::vector<std::string> hello = {HELLO_WORLD_PATH};
+    const Program app{"app-shell", APP_SHELL_PATH};
+    const Program plain{"plain launch", PLAIN_LAUNCH_PATH};
+    const Containers appContainers = prepareContainers(app, work / "app");
+    const Containers plainContainers = prepareContainers(plain, work / "plain");
 
-    // The prepared container, as a device keeps it: a download in place and a store that two
-    // launches have written (the first creates it, the second starts its log). The rounds' third
-    // launch still chooses the download.
-    fs::create_directories(prepared / "Documents/ota/active");
-    fs::copy_file(fs::path(SAMPLE_APP_PATH) / "main.jsbundle", prepared / "Documents/ota/active/index.bundle");
-    runMicroseconds(appCommand(prepared));
-    runMicroseconds(appCommand(prepared));
-    // The warm container: the same store, nothing downloaded any more.
-    fs::copy(prepared, warm, fs::copy_options::recursive);
-    fs::remove_all(warm / "Documents/ota");
-
-    // Each round's containers, made before and removed after the timed runs.
-    int serial = 0;
-    auto freshCopyOfPrepared = [&] {
-        const fs::path copy = work / ("downloaded-" + std::to_string(serial++));
-        fs::copy(prepared, copy, fs::copy_options::recursive);
-        return copy;
-    };
-    auto emptyContainer = [&] {
-        const fs::path folder = work / ("fresh-" + std::to_string(serial++));
-        fs::create_directory(folder);
-        return folder;
-    };
-
-    // The downloaded bundle must be the one that loads, or that line would time the embedded one.
-    {
-        const fs::path copy = freshCopyOfPrepared();
-        runMicroseconds(appCommand(copy), output.c_str());
-        if (readFile(output).find("ota/active/index.bundle") == std::string::npos)
+    // Both programs must do the same thing in each situation: the same line with their own
+    // container's path in it, and in the downloaded situation the downloaded bundle loaded.
+    for (int s = 0; s < kSituations; ++s) {
+        const auto situation = static_cast<Situation>(s);
+        std::string lines[2];
+        const Program* programs[2] = {&app, &plain};
+        const Containers* containers[2] = {&appContainers, &plainContainers};
+        for (int p = 0; p < 2; ++p) {
+            const fs::path container = containerFor(situation, *containers[p], work / "check");
+            runMicroseconds(programs[p]->command(container), output.c_str());
+            lines[p] = readFile(output);
+            const std::string prefix = "file://" + container.string() + "/";
+            if (const auto at = lines[p].find(prefix); at != std::string::npos)
+                lines[p].replace(at, prefix.size(), "file://CONTAINER/");
+            if (situation != Warm)
+                fs::remove_all(container);
+        }
+        if (lines[0] != lines[1])
+            die(std::string(kSituationNames[s]) + ": app-shell printed " + lines[0] + " the plain launch " + lines[1]);
+        if (situation == Downloaded && lines[0].find("file://CONTAINER/Documents/ota/active/index.bundle") == std::string::npos)
             die("the downloaded bundle was not chosen");
-        fs::remove_all(copy);
     }
 
     // Warm-up: the page cache fills.
     for (int i = 0; i < 10; ++i) {
         runMicroseconds(hello);
-        runMicroseconds(appCommand(warm));
+        runMicroseconds(plain.command(plainContainers.warm));
+        runMicroseconds(app.command(appContainers.warm));
     }
 
-    Situation situations[] = {
-        {"warm container", 2.4, "aim 2.0x", {}, {}, {}},
-        {"downloaded bundle", 2.7, "", {}, {}, {}},
-        {"fresh container", 3.0, "", {}, {}, {}},
-    };
+    const std::string loadBefore = readFile("/proc/loadavg");
+    Times times[kSituations];
     for (int i = 0; i < rounds; ++i) {
-        const fs::path downloaded = freshCopyOfPrepared();
-        const fs::path fresh = emptyContainer();
-        const fs::path containers[] = {warm, downloaded, fresh};
-        for (std::size_t s = 0; s < std::size(situations); ++s) {
-            Situation& situation = situations[s];
-            situation.helloTimes.push_back(runMicroseconds(hello));
-            situation.appTimes.push_back(runMicroseconds(appCommand(containers[s])));
-            situation.ratios.push_back(situation.appTimes.back() / situation.helloTimes.back());
+        fs::path appContainer[kSituations], plainContainer[kSituations];
+        for (int s = 0; s < kSituations; ++s) {
+            const auto situation = static_cast<Situation>(s);
+            const std::string suffix = std::to_string(s) + "-" + std::to_string(i);
+            appContainer[s] = containerFor(situation, appContainers, work / ("app-" + suffix));
+            plainContainer[s] = containerFor(situation, plainContainers, work / ("plain-" + suffix));
         }
-        fs::remove_all(downloaded);
-        fs::remove_all(fresh);
+        for (int s = 0; s < kSituations; ++s) {
+            Times& t = times[s];
+            t.hello.push_back(runMicroseconds(hello));
+            if (i % 2 == 0) {
+                t.app.push_back(runMicroseconds(app.command(appContainer[s])));
+                t.plain.push_back(runMicroseconds(plain.command(plainContainer[s])));
+            } else {
+                t.plain.push_back(runMicroseconds(plain.command(plainContainer[s])));
+                t.app.push_back(runMicroseconds(app.command(appContainer[s])));
+            }
+        }
+        for (int s = 0; s < kSituations; ++s) {
+            if (s != Warm) {
+                fs::remove_all(appContainer[s]);
+                fs::remove_all(plainContainer[s]);
+            }
+        }
     }
+    const std::string loadAfter = readFile("/proc/loadavg");
     fs::remove_all(work);
 
-    std::printf("rounds: %d (app-shell --run-for 0, each run right after a hello world run)\n", rounds);
-    for (const Situation& situation : situations) {
-        const double ratio = median(situation.ratios);
-        std::printf("%-18s hello world %5.0f us  app-shell %6.0f us  median ratio %.2fx (target at most %.1fx%s%s)%s\n",
-                    situation.name, median(situation.helloTimes), median(situation.appTimes), ratio,
-                    situation.atMost, *situation.aim ? ", " : "", situation.aim, ratio <= situation.atMost ? "" : "  MISSED");
+    constexpr double kAtMostPlain = 1.0;
+    std::printf("rounds: %d; in each, per situation: hello world, then app-shell and the plain launch in turns "
+                "(all with --run-for 0 where they take it)\n",
+                rounds);
+    std::printf("baseline, with target: plain launch (bench/PlainLaunch.cpp), the launch's work as one plain function: "
+                "CLI11, libplist, SQLite in WAL mode, nlohmann-json, as shared libraries with a default link\n");
+    std::printf("baseline, for reference: hello world (bench/HelloWorld.cpp), process start-up alone; no target, since "
+                "it moves with the machine\n");
+    std::printf("load average (1, 5, 15 min) before: %.14s  after: %.14s\n", loadBefore.c_str(), loadAfter.c_str());
+    for (int s = 0; s < kSituations; ++s) {
+        const Times& t = times[s];
+        std::vector<double> toPlain, toHello;
+        for (std::size_t r = 0; r < t.app.size(); ++r) {
+            toPlain.push_back(t.app[r] / t.plain[r]);
+            toHello.push_back(t.app[r] / t.hello[r]);
+        }
+        const double ratio = median(toPlain);
+        std::printf("%-18s app-shell %5.0f us  plain launch %5.0f us  hello world %5.0f us  |  app/plain %.2fx "
+                    "(middle half %.2f-%.2fx; target at most %.1fx)%s  app/hello world %.2fx\n",
+                    kSituationNames[s], median(t.app), median(t.plain), median(t.hello), ratio, quantile(toPlain, 0.25),
+                    quantile(toPlain, 0.75), kAtMostPlain, ratio <= kAtMostPlain ? "" : " MISSED", median(toHello));
     }
     return 0;
 }

@@ -2,7 +2,7 @@
 list(APPEND PACKAGE_VIEW_SOURCES
   ads/AdvertisingViews.cpp
   animation/AnimationPlayerViews.cpp
-  datetimepicker/DateTimePickerViews.cpp
+  dateandtimepicker/DateAndTimePickerViews.cpp
   gestures/GestureViews.cpp
   pager/PagerViews.cpp
   picker/ListPickerViews.cpp
