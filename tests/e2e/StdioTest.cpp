@@ -1,6 +1,7 @@
 // Standard input, output and error under hostile use, through the real program: floods that must
 // not grow memory and must still end on SIGTERM, commands already waiting when it starts, standard
-// descriptors that are closed, and outside text with control bytes in the messages that echo it.
+// descriptors that are closed, too few descriptors for the main loop, and outside text with control
+// bytes in the messages that echo it.
 
 #include "ShellRun.h"
 
@@ -170,6 +171,41 @@ TEST(Stdio, ClosedStandardDescriptorsTakeNothingOfOurs)
         EXPECT_TRUE(store.opened) << store.error;
         EXPECT_EQ(store.integrity, "ok");
     }
+}
+
+// The main loop needs descriptors of its own before the launch: under a low RLIMIT_NOFILE the
+// program says it cannot run and exits, never aborts; with a few more it runs.
+TEST(Stdio, TooFewDescriptorsForTheMainLoopEndTheLaunchWithAnError)
+{
+    if (!std::filesystem::exists("/usr/bin/prlimit"))
+        GTEST_SKIP() << "prlimit (util-linux) is needed to start the program with few descriptors";
+    // Three are the standard ones and the loader needs a fourth to map the libraries.
+    constexpr int kFewest = 4;
+    constexpr int kEnough = 16;
+    std::vector<int> refused;
+    for (int descriptors = kFewest; descriptors <= kEnough; ++descriptors) {
+        SCOPED_TRACE(std::to_string(descriptors) + " descriptors");
+        Container container;
+        ChildProcess app("/usr/bin/prlimit", {"--nofile=" + std::to_string(descriptors), "--", APP_SHELL_PATH,
+                                              "--container", container.path().string(), "--app", SAMPLE_APP_PATH,
+                                              "--run-for", "0"});
+        const auto status = app.wait(kRunTimeout);
+        ASSERT_TRUE(status) << "no end";
+        if (*status == 0) {
+            EXPECT_THAT(app.stdoutLines(), testing::Contains(HasSubstr("\"bundle-")));
+            continue;
+        }
+        EXPECT_EQ(*status, 1) << app.standardError();
+        EXPECT_THAT(app.standardError(), HasSubstr("app-shell: cannot set up the main loop: "));
+        EXPECT_THAT(app.standardError(), HasSubstr("Too many open files"));
+        EXPECT_TRUE(app.stdoutLines().empty());
+        refused.push_back(descriptors);
+    }
+    // The limits below what the loop needs are refused, and only those: none once one has run.
+    ASSERT_FALSE(refused.empty());
+    EXPECT_EQ(refused.front(), kFewest);
+    EXPECT_EQ(refused.back(), kFewest + static_cast<int>(refused.size()) - 1);
+    EXPECT_LT(refused.back(), kEnough);
 }
 
 // No byte below 0x20 but the line break, no DEL, no C1 control; every line short.
