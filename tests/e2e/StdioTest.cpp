@@ -208,7 +208,8 @@ TEST(Stdio, TooFewDescriptorsForTheMainLoopEndTheLaunchWithAnError)
     EXPECT_LT(refused.back(), kEnough);
 }
 
-// No byte below 0x20 but the line break, no DEL, no C1 control; every line short.
+// No byte below 0x20 but the line break, no DEL, no C1 control, no bidirectional embedding,
+// override or isolate; every line short.
 void expectSafeForATerminal(const std::string& text)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -218,6 +219,12 @@ void expectSafeForATerminal(const std::string& text)
         if (byte == 0xC2 && i + 1 < text.size()) {
             const auto next = static_cast<unsigned char>(text[i + 1]);
             EXPECT_FALSE(next >= 0x80 && next <= 0x9F) << "raw C1 control at " << i;
+        }
+        if (byte == 0xE2 && i + 2 < text.size()) {
+            const auto second = static_cast<unsigned char>(text[i + 1]);
+            const auto third = static_cast<unsigned char>(text[i + 2]);
+            EXPECT_FALSE((second == 0x80 && third >= 0xAA && third <= 0xAE) || (second == 0x81 && third >= 0xA6 && third <= 0xA9))
+                << "raw bidirectional control at " << i;
         }
     }
     std::size_t start = 0;
@@ -242,6 +249,7 @@ TEST(Stdio, EchoedOutsideTextIsEscapedAndCut)
         {"--url with a title escape", {"--url", "x\x1b]0;title\a"}, "", "\"x\\x1b]0;title\\x07\""},
         {"--url overlong", {"--url", longValue}, "", "\"xaaaa"},
         {"--url with a C1 control", {"--url", "app://x/\xc2\x9b" "31m"}, "", "\\xc2\\x9b31m"},
+        {"--url with a right-to-left isolate", {"--url", "app://x/\u2067y"}, "", "app://x/\\xe2\\x81\\xa7y"},
         {"--app with an escape", {"--app", "/no/such\x1b[2J"}, "", "at /no/such\\x1b[2J"},
         {"--app overlong", {"--app", "/" + longValue}, "", "at /xaaaa"},
         {"--container below a file", {"--container", (dir.path() / "file" / "\x1b[31mred").string()}, "", "\\x1b[31mred"},
@@ -249,6 +257,7 @@ TEST(Stdio, EchoedOutsideTextIsEscapedAndCut)
         {"an option CLI11 does not know", {"--\x1b[2Jbogus"}, "", "\\x1b[2Jbogus"},
         {"a value CLI11 does not take", {"extra\x1b[2J\x7f"}, "", "extra\\x1b[2J\\x7f"},
         {"unknown command with a C1 control", {}, "\xc2\x9b" "31mfrob", "unknown command '\\xc2\\x9b31mfrob'"},
+        {"unknown command with a right-to-left override", {}, "\u202Efrob", "unknown command '\\xe2\\x80\\xaefrob'"},
         {"unknown command overlong", {}, std::string(4000, 'z'), "unknown command 'zzzz"},
         {"open with a C1 control in the URL", {}, "open 1app://x/\xc2\x85y", "\"1app://x/\\xc2\\x85y\""},
         {"open with an overlong URL", {}, "open " + longValue.substr(0, 4000), "invalid URL \"xaaaa"},
