@@ -158,9 +158,17 @@ int UIApplicationMain(int argc, char* argv[], std::optional<std::string> princip
             foundation::MainQueue::main().after(*parameters.runFor, [] { foundation::MainQueue::main().quit(0); });
         // Only now: the launch adds commands of its own ("reload"), and a command waiting on the
         // input must find them.
-        CommandLineReader::start(STDIN_FILENO, kMaxCommandLineLength, runCommandLine);
+        if (auto reading = CommandLineReader::start(STDIN_FILENO, kMaxCommandLineLength, runCommandLine); !reading) {
+            reportCommandError("cannot read commands from standard input: " + reading.error().message);
+            foundation::MainQueue::main().quit(1);
+        }
     });
-    return mainQueue.run();
+    const int exitCode = mainQueue.run();
+    // The entry point returns 0 whatever comes back: a loop that ended on a failure exits here,
+    // with its status.
+    if (exitCode != 0)
+        std::exit(exitCode);
+    return exitCode;
 }
 
 } // namespace uikit

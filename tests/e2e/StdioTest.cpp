@@ -3,6 +3,7 @@
 // descriptors that are closed, too few descriptors for the main loop, and outside text with control
 // bytes in the messages that echo it.
 
+#include "OrdinaryUser.h"
 #include "ShellRun.h"
 
 #include <gmock/gmock.h>
@@ -206,6 +207,26 @@ TEST(Stdio, TooFewDescriptorsForTheMainLoopEndTheLaunchWithAnError)
     EXPECT_EQ(refused.front(), kFewest);
     EXPECT_EQ(refused.back(), kFewest + static_cast<int>(refused.size()) - 1);
     EXPECT_LT(refused.back(), kEnough);
+}
+
+// Commands from a regular file are read by a thread of their own. Where the system will not give
+// it one (RLIMIT_NPROC reached), the launch has run; the app then says it cannot read its commands
+// and exits 1, never aborts.
+TEST(Stdio, NoThreadForTheCommandReaderEndsTheAppWithAnError)
+{
+    testing_support::AsOrdinaryUser user;
+    if (!user.available() || !std::filesystem::exists("/usr/bin/prlimit"))
+        GTEST_SKIP() << "needs prlimit, and setpriv when run as root (whose threads no limit stops)";
+    testing_support::TempDir dir;
+    const auto commands = dir.path() / "commands";
+    testing_support::writeFile(commands, "reload\nquit\n");
+    Container container;
+    std::filesystem::create_directories(container.path());
+    user.handOver(container.path());
+    auto app = user.launch(container, {}, {"--nproc=1"}, {.inputFile = commands.string()});
+    EXPECT_EQ(app->wait(kRunTimeout), 1) << app->standardError();
+    EXPECT_THAT(app->standardError(), HasSubstr("app-shell: cannot read commands from standard input: "));
+    EXPECT_THAT(app->stdoutLines(), testing::ElementsAre(HasSubstr("\"bundle-loaded\"")));
 }
 
 // No byte below 0x20 but the line break, no DEL, no C1 control, no bidirectional embedding,
