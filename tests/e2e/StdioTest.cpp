@@ -180,11 +180,11 @@ TEST(Stdio, TooFewDescriptorsForTheMainLoopEndTheLaunchWithAnError)
 {
     if (!std::filesystem::exists("/usr/bin/prlimit"))
         GTEST_SKIP() << "prlimit (util-linux) is needed to start the program with few descriptors";
-    // Three are the standard ones and the loader needs a fourth to map the libraries.
-    constexpr int kFewest = 4;
-    constexpr int kEnough = 16;
-    std::vector<int> refused;
-    for (int descriptors = kFewest; descriptors <= kEnough; ++descriptors) {
+    // One letter a limit, from the fewest up: L, too few for the loader to map the libraries (not
+    // ours; how many that is depends on the descriptors the test passes on); E, the clear error;
+    // R, a run.
+    std::string outcomes;
+    for (int descriptors = 4; descriptors <= 16; ++descriptors) {
         SCOPED_TRACE(std::to_string(descriptors) + " descriptors");
         Container container;
         ChildProcess app("/usr/bin/prlimit", {"--nofile=" + std::to_string(descriptors), "--", APP_SHELL_PATH,
@@ -192,21 +192,21 @@ TEST(Stdio, TooFewDescriptorsForTheMainLoopEndTheLaunchWithAnError)
                                               "--run-for", "0"});
         const auto status = app.wait(kRunTimeout);
         ASSERT_TRUE(status) << "no end";
-        if (*status == 0) {
+        const std::string& log = app.standardError();
+        if (*status == 127 && log.find("error while loading shared libraries") != std::string::npos) {
+            outcomes += 'L';
+        } else if (*status == 0) {
             EXPECT_THAT(app.stdoutLines(), testing::Contains(HasSubstr("\"bundle-")));
-            continue;
+            outcomes += 'R';
+        } else {
+            EXPECT_EQ(*status, 1) << log;
+            EXPECT_THAT(log, HasSubstr("app-shell: cannot set up the main loop: "));
+            EXPECT_THAT(log, HasSubstr("Too many open files"));
+            EXPECT_TRUE(app.stdoutLines().empty());
+            outcomes += 'E';
         }
-        EXPECT_EQ(*status, 1) << app.standardError();
-        EXPECT_THAT(app.standardError(), HasSubstr("app-shell: cannot set up the main loop: "));
-        EXPECT_THAT(app.standardError(), HasSubstr("Too many open files"));
-        EXPECT_TRUE(app.stdoutLines().empty());
-        refused.push_back(descriptors);
     }
-    // The limits below what the loop needs are refused, and only those: none once one has run.
-    ASSERT_FALSE(refused.empty());
-    EXPECT_EQ(refused.front(), kFewest);
-    EXPECT_EQ(refused.back(), kFewest + static_cast<int>(refused.size()) - 1);
-    EXPECT_LT(refused.back(), kEnough);
+    EXPECT_THAT(outcomes, testing::MatchesRegex("L*E+R+"));
 }
 
 // Commands from a regular file are read by a thread of their own. Where the system will not give
