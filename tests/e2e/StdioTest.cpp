@@ -178,6 +178,9 @@ TEST(Stdio, ClosedStandardDescriptorsTakeNothingOfOurs)
 // program says it cannot run and exits, never aborts; with a few more it runs.
 TEST(Stdio, TooFewDescriptorsForTheMainLoopEndTheLaunchWithAnError)
 {
+#ifdef SHELL_SANITIZED_BUILD
+    GTEST_SKIP() << "the sanitizers' own checks need descriptors (a pipe to probe memory) and fail first";
+#endif
     if (!std::filesystem::exists("/usr/bin/prlimit"))
         GTEST_SKIP() << "prlimit (util-linux) is needed to start the program with few descriptors";
     // One letter a limit, from the fewest up: L, too few for the loader to map the libraries (not
@@ -214,6 +217,9 @@ TEST(Stdio, TooFewDescriptorsForTheMainLoopEndTheLaunchWithAnError)
 // and exits 1, never aborts.
 TEST(Stdio, NoThreadForTheCommandReaderEndsTheAppWithAnError)
 {
+#ifdef SHELL_SANITIZED_BUILD
+    GTEST_SKIP() << "the sanitizers need threads of their own (the leak check's, ThreadSanitizer's) and fail first";
+#endif
     testing_support::AsOrdinaryUser user;
     if (!user.available() || !std::filesystem::exists("/usr/bin/prlimit"))
         GTEST_SKIP() << "needs prlimit, and setpriv when run as root (whose threads no limit stops)";
