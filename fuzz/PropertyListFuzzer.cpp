@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes, XML or binary, to the property-list reader. Beyond not crashing: the tree
 // the parser builds from bytes the pre-scan let through must be no deeper and hold no more values
-// than the scan said, since the parser recurses and copies shared objects. The scan runs with a
+// and bytes than the scan allows, since the parser recurses and copies shared objects. The scan runs with a
 // small depth limit so that a disagreement shows in small inputs.
 
 #include "platform/foundation/PropertyList.h"
@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -22,6 +23,7 @@ constexpr std::size_t kSmallDepth = 6;
 struct TreeSize {
     std::size_t depth = 0;
     std::uint64_t values = 0;
+    std::uint64_t bytes = 0; // of text, keys and data
 };
 
 TreeSize measure(plist_t root)
@@ -33,7 +35,14 @@ TreeSize measure(plist_t root)
         pending.pop_back();
         size.depth = std::max(size.depth, depth);
         ++size.values;
-        if (plist_get_node_type(node) == PLIST_ARRAY) {
+        std::uint64_t length = 0;
+        if (plist_get_node_type(node) == PLIST_STRING) {
+            plist_get_string_ptr(node, &length);
+            size.bytes += length;
+        } else if (plist_get_node_type(node) == PLIST_DATA) {
+            plist_get_data_ptr(node, &length);
+            size.bytes += length;
+        } else if (plist_get_node_type(node) == PLIST_ARRAY) {
             for (std::uint32_t i = 0; i < plist_array_get_size(node); ++i)
                 pending.emplace_back(plist_array_get_item(node, i), depth + 1);
         } else if (plist_get_node_type(node) == PLIST_DICT) {
@@ -43,6 +52,8 @@ TreeSize measure(plist_t root)
                 char* key = nullptr;
                 plist_t value = nullptr;
                 plist_dict_next_item(node, iterator, &key, &value);
+                if (key)
+                    size.bytes += std::strlen(key);
                 std::free(key);
                 if (value == nullptr)
                     break;
@@ -73,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const TreeSize tree = measure(root);
     plist_free(root);
-    if (*bound > kSmallDepth || tree.depth > *bound || tree.values > foundation::kPropertyListMaxObjects)
+    if (*bound > kSmallDepth || tree.depth > *bound || tree.values > foundation::kPropertyListMaxObjects
+        || tree.bytes > foundation::kPropertyListMaxValueBytes)
         std::abort();
     return 0;
 }

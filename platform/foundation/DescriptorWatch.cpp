@@ -7,6 +7,7 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/epoll.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace foundation {
@@ -31,7 +32,14 @@ Expected<std::unique_ptr<DescriptorWatch>> DescriptorWatch::create(int fd)
         ::close(epollFd);
         return makeError(std::string("epoll_ctl: ") + std::strerror(error));
     }
-    auto impl = std::make_unique<Impl>(MainQueue::main().context(), fd, epollFd);
+    std::unique_ptr<Impl> impl;
+    try {
+        impl = std::make_unique<Impl>(MainQueue::main().context(), fd, epollFd);
+    } catch (const std::system_error& error) {
+        // The loop could not take the instance in (its own epoll refused it): not ours to keep.
+        ::close(epollFd);
+        return makeError(std::string("cannot watch: ") + error.what(), error.code().value());
+    }
     return std::unique_ptr<DescriptorWatch>(new DescriptorWatch(std::move(impl)));
 }
 

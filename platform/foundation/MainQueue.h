@@ -25,6 +25,8 @@ class MainQueue {
 public:
     using Task = std::function<void()>;
 
+    // The first call makes the loop's event queue: std::system_error when the system refuses its
+    // descriptors (as every later call then does, trying again).
     static MainQueue& main();
 
     // From any thread: runs task on a later turn of the loop.
@@ -44,6 +46,7 @@ public:
     // The first of these signals to come quits the loop with 0 (the app runs its loop once). The
     // loop takes them itself, so no thread waits for them; their earlier handlers are replaced. A
     // signal interrupts the system call it lands in (no SA_RESTART), so a blocked write sees it.
+    // std::system_error when the system refuses the descriptors it watches them on.
     void quitOnSignals(std::initializer_list<int> signals);
     // Whether one of those signals has come since the process started, and a descriptor that turns
     // readable when one comes (-1 before quitOnSignals()). Safe from any thread, without the

@@ -17,6 +17,15 @@ void appendHexEscapes(std::string& out, std::string_view bytes)
     }
 }
 
+// Characters beyond ASCII that steer how a terminal shows text: the C1 controls (some terminals act
+// on them; U+009B starts a sequence), and the bidirectional embeddings, overrides and isolates,
+// which reorder what follows them on the line, our own words included. The marks (U+200E, U+200F,
+// U+061C) are left: each acts as one letter of its direction would, and letters are shown.
+bool steersTheTerminal(char32_t c)
+{
+    return (c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 } // namespace
 
 std::string escapeForMessage(std::string_view text)
@@ -33,8 +42,8 @@ std::string escapeForMessage(std::string_view text)
             appendHexEscapes(piece, text.substr(0, 1));
         } else if (const UTF8Sequence sequence = decodeUTF8(text, 0); sequence.length == 0) {
             appendHexEscapes(piece, text.substr(0, 1));
-        } else if (sequence.codePoint >= 0x80 && sequence.codePoint <= 0x9F) {
-            // The C1 controls: some terminals act on them (U+009B starts a sequence). Escaped whole.
+        } else if (steersTheTerminal(sequence.codePoint)) {
+            // Escaped whole, every byte of the character.
             taken = sequence.length;
             appendHexEscapes(piece, text.substr(0, taken));
         } else {

@@ -247,10 +247,11 @@ std::uint64_t bigEndian(std::string_view data, std::uint64_t at, std::size_t wid
     return value;
 }
 
-// Binary: the depth and the number of values the parser builds, following the object references
-// from the top object. Objects referred to more than once are counted each time, as the parser
-// copies them; a reference back to an object being followed is malformed, and so is a dictionary
-// key holding NUL.
+// Binary: the depth, the number of values and the bytes the parser builds, following the object
+// references from the top object. Objects referred to more than once are counted each time, as the
+// parser copies them; each object is walked once and its totals kept, so shared ones cost nothing
+// more to count. A reference back to an object being followed is malformed, and so is a
+// dictionary key holding NUL.
 Expected<std::size_t> binaryNestingBound(std::string_view data, std::size_t maxDepth)
 {
     constexpr std::size_t kTrailerSize = 32;
@@ -288,25 +289,36 @@ Expected<std::size_t> binaryNestingBound(std::string_view data, std::size_t maxD
         std::uint64_t referenceCount = 0;
         std::uint64_t keyCount = 0;   // the first references of a dictionary name its keys
         bool textWithNul = false;     // the parser aborts on a key holding one
+        // Its marker and length, and the data, text (as UTF-8) or references it holds.
+        std::uint64_t bytes = 1;
     };
     auto inspect = [&](std::uint64_t index) -> Expected<Object> {
         const std::uint64_t offset = bigEndian(data, table + index * offsetWidth, offsetWidth);
         if (offset < kBinaryMagic.size() || offset >= trailer)
             return makeError("an object offset outside the file");
         const unsigned type = static_cast<unsigned char>(data[offset]) >> 4;
-        if (type != 0x5 && type != 0x6 && type != 0xA && type != 0xC && type != 0xD)
+        if (type != 0x4 && type != 0x5 && type != 0x6 && type != 0xA && type != 0xC && type != 0xD)
             return Object{};
         const auto length = lengthAt(offset);
         if (!length)
             return tl::unexpected(length.error());
         const auto [entries, at] = *length;
         Object object;
+        const std::uint64_t header = at - offset;
+        if (type == 0x4) {
+            if (entries > trailer - at)
+                return makeError("data that runs past the file");
+            object.bytes = header + entries;
+            return object;
+        }
         if (type == 0x5 || type == 0x6) { // ASCII or UTF-16 text
             const std::uint64_t unit = type == 0x5 ? 1 : 2;
             if (entries > (trailer - at) / unit)
                 return makeError("a string that runs past the file");
             for (std::uint64_t i = 0; i < entries && !object.textWithNul; ++i)
                 object.textWithNul = bigEndian(data, at + i * unit, unit) == 0;
+            // A UTF-16 unit takes up to three bytes as UTF-8.
+            object.bytes = header + entries * (type == 0x5 ? 1 : 3);
             return object;
         }
         const std::uint64_t perEntry = type == 0xD ? 2 : 1;
@@ -315,6 +327,7 @@ Expected<std::size_t> binaryNestingBound(std::string_view data, std::size_t maxD
         object.references = at;
         object.referenceCount = entries * perEntry;
         object.keyCount = type == 0xD ? entries : 0;
+        object.bytes = header + object.referenceCount * referenceWidth;
         return object;
     };
 
@@ -322,6 +335,8 @@ Expected<std::size_t> binaryNestingBound(std::string_view data, std::size_t maxD
     maxDepth = std::min<std::size_t>(maxDepth, kOnPath - 1);
     std::vector<std::uint16_t> depthOf(count, 0); // 0: not reached yet
     std::vector<std::uint32_t> valuesOf(count, 0);
+    std::vector<std::uint32_t> bytesOf(count, 0);
+    static_assert(kPropertyListMaxValueBytes <= std::numeric_limits<std::uint32_t>::max());
     std::vector<bool> textWithNul(count, false);
     struct Frame {
         std::uint64_t index;
@@ -329,6 +344,11 @@ Expected<std::size_t> binaryNestingBound(std::string_view data, std::size_t maxD
         std::uint64_t next = 0;
         std::size_t depth = 1;
         std::uint64_t values = 1;
+        std::uint64_t bytes = 0;
+    };
+    const auto tooManyBytes = [] {
+        return makeError("values of more than " + std::to_string(kPropertyListMaxValueBytes) +
+                         " bytes once shared ones are copied");
     };
     std::vector<Frame> path;
     auto enter = [&](std::uint64_t index) -> Expected<void> {
@@ -337,20 +357,26 @@ Expected<std::size_t> binaryNestingBound(std::string_view data, std::size_t maxD
         auto object = inspect(index);
         if (!object)
             return tl::unexpected(object.error());
+        if (object->bytes > kPropertyListMaxValueBytes)
+            return tooManyBytes();
         depthOf[index] = kOnPath;
         textWithNul[index] = object->textWithNul;
-        path.push_back(Frame{index, *object});
+        path.push_back(Frame{.index = index, .object = *object, .bytes = object->bytes});
         return {};
     };
     // parent is path.back(), at depth path.size(). A shared object measured once is not walked
     // again, so the limit is checked here too: reached again from deeper, it nests deeper.
-    auto add = [&path, maxDepth](Frame& parent, std::size_t depth, std::uint64_t values) -> Expected<void> {
+    auto add = [&path, &tooManyBytes, maxDepth](Frame& parent, std::size_t depth, std::uint64_t values,
+                                                std::uint64_t bytes) -> Expected<void> {
         if (path.size() + depth > maxDepth)
             return makeError("nested deeper than " + std::to_string(maxDepth) + " levels");
         parent.depth = std::max(parent.depth, depth + 1);
         parent.values += values;
         if (parent.values > kPropertyListMaxObjects)
             return makeError("more than " + std::to_string(kPropertyListMaxObjects) + " values");
+        parent.bytes += bytes;
+        if (parent.bytes > kPropertyListMaxValueBytes)
+            return tooManyBytes();
         return {};
     };
 
@@ -363,9 +389,10 @@ Expected<std::size_t> binaryNestingBound(std::string_view data, std::size_t maxD
             path.pop_back();
             depthOf[done.index] = static_cast<std::uint16_t>(done.depth);
             valuesOf[done.index] = static_cast<std::uint32_t>(done.values);
+            bytesOf[done.index] = static_cast<std::uint32_t>(done.bytes);
             if (path.empty())
                 return done.depth;
-            if (auto added = add(path.back(), done.depth, done.values); !added)
+            if (auto added = add(path.back(), done.depth, done.values, done.bytes); !added)
                 return tl::unexpected(added.error());
             continue;
         }
@@ -379,7 +406,7 @@ Expected<std::size_t> binaryNestingBound(std::string_view data, std::size_t maxD
         if (depthOf[child] == 0) {
             if (auto entered = enter(child); !entered)
                 return tl::unexpected(entered.error());
-        } else if (auto added = add(frame, depthOf[child], valuesOf[child]); !added) {
+        } else if (auto added = add(frame, depthOf[child], valuesOf[child], bytesOf[child]); !added) {
             return tl::unexpected(added.error());
         }
         if (isKey && textWithNul[child])

@@ -9,6 +9,7 @@
 #include <semaphore>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -126,7 +127,7 @@ private:
 
 // A thread reads where the loop cannot wait (epoll takes no regular file); it waits while
 // kMaxLinesInFlight of its lines are not yet handled.
-void readOnThread(int fd, std::size_t maxLineLength, CommandLineReader::LineHandler onLine)
+foundation::Expected<void> readOnThread(int fd, std::size_t maxLineLength, CommandLineReader::LineHandler onLine)
 {
     struct Shared {
         CommandLineReader::LineHandler onLine;
@@ -135,7 +136,7 @@ void readOnThread(int fd, std::size_t maxLineLength, CommandLineReader::LineHand
     // Shared with the tasks; a quit leaves some never run, and the thread then waits until exit.
     auto shared = std::make_shared<Shared>();
     shared->onLine = std::move(onLine);
-    std::thread([fd, maxLineLength, shared] {
+    auto read = [fd, maxLineLength, shared] {
         auto handOver = [&shared](std::string line) {
             shared->slots.acquire();
             foundation::MainQueue::main().async([shared, line = std::move(line)]() mutable {
@@ -154,21 +155,26 @@ void readOnThread(int fd, std::size_t maxLineLength, CommandLineReader::LineHand
             splitter.feed(buffer, static_cast<std::size_t>(count), handOver);
         }
         splitter.finish(handOver);
-    }).detach();
+    };
+    try {
+        std::thread(std::move(read)).detach();
+    } catch (const std::system_error& error) {
+        return foundation::makeError(std::string("cannot start a thread to read: ") + error.what(), error.code().value());
+    }
+    return {};
 }
 
 } // namespace
 
-void CommandLineReader::start(int fd, std::size_t maxLineLength, LineHandler onLine)
+foundation::Expected<void> CommandLineReader::start(int fd, std::size_t maxLineLength, LineHandler onLine)
 {
     if (isAtEnd(fd))
-        return;
+        return {};
     auto watch = foundation::DescriptorWatch::create(fd);
-    if (!watch) {
-        readOnThread(fd, maxLineLength, std::move(onLine));
-        return;
-    }
+    if (!watch)
+        return readOnThread(fd, maxLineLength, std::move(onLine));
     std::make_shared<LoopReader>(fd, maxLineLength, std::move(onLine), std::move(*watch))->waitForInput();
+    return {};
 }
 
 } // namespace uikit

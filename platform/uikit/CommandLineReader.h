@@ -7,6 +7,8 @@
 // or terminal) it reads it itself; where it cannot (a regular file, /dev/null) a thread reads it;
 // input already at its end needs neither. The end of input ends the reading, not the process.
 
+#include "platform/foundation/Error.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -23,8 +25,9 @@ public:
     // Main thread. Each line goes to onLine on the main thread, on a later turn of the loop and
     // one a turn, without its line break (nor a '\r' before it). A line longer than maxLineLength
     // arrives cut to maxLineLength + 1 bytes, its rest dropped, so the handler can tell. Nothing
-    // ever closes fd; the reading lives as long as the process.
-    static void start(int fd, std::size_t maxLineLength, LineHandler onLine);
+    // ever closes fd; the reading lives as long as the process. An error when the system refuses
+    // what the reading needs (its thread, for one): nothing is then read.
+    static foundation::Expected<void> start(int fd, std::size_t maxLineLength, LineHandler onLine);
 };
 
 } // namespace uikit

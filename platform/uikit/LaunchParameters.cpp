@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace uikit {
 
@@ -25,13 +26,17 @@ std::optional<double> parseNumber(std::string_view text)
     return value;
 }
 
-std::filesystem::path userDataDirectory()
+// Where the user's own data lies, by the XDG base-directory rules: an absolute XDG_DATA_HOME, else
+// "~/.local/share" with an absolute HOME. A relative value is ignored (it would follow the working
+// folder), and there is no shared fallback such as the temporary folder, where another user could
+// lay out the container before the first launch.
+std::optional<std::filesystem::path> userDataDirectory()
 {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return xdg;
-    if (const char* home = std::getenv("HOME"); home && *home)
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+        return std::filesystem::path(xdg);
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
         return std::filesystem::path(home) / ".local" / "share";
-    return std::filesystem::temp_directory_path();
+    return std::nullopt;
 }
 
 } // namespace
@@ -66,7 +71,8 @@ LaunchParametersResult parseLaunchParameters(int argc, const char* const argv[],
     CLI::App cli{"Runs the app shell on a simulated device. Standard input carries the system's events, one "
                  "command a line: reload, open URL, activity TYPE [URL], quit."};
     auto* containerOption = cli.add_option("--container", container, "the app's data container (Documents/, Library/Preferences/); "
-                                             "created when missing")->type_name("DIR");
+                                             "created when missing; default: a folder named after the bundle identifier "
+                                             "under an absolute $XDG_DATA_HOME, else under ~/.local/share")->type_name("DIR");
     auto* appOption = cli.add_option("--app", appBundle, "the app bundle folder (Info.plist, main.jsbundle); default: the sample bundle")
         ->type_name("DIR");
     auto* urlOption = cli.add_option("--url", url, "launch as if opened with this URL")->type_name("URL");
@@ -123,6 +129,10 @@ LaunchParametersResult parseLaunchParameters(int argc, const char* const argv[],
             return fail("--container: expected a folder");
         parameters.container = container;
     } else {
+        const auto dataDirectory = userDataDirectory();
+        if (!dataDirectory)
+            return fail("--container: no default container, since neither XDG_DATA_HOME nor HOME names an absolute "
+                        "folder; name one with --container DIR");
         // Read quietly: the main bundle reads the same file at launch and logs what is wrong with it.
         std::string identifier = "app-shell";
         if (const auto info = foundation::readPropertyList(parameters.appBundle / "Info.plist"); info && info->is_object()) {
@@ -132,10 +142,10 @@ LaunchParametersResult parseLaunchParameters(int argc, const char* const argv[],
         // The container is named after it, and so is its settings store.
         if (!foundation::UserDefaults::fileNameForBundleIdentifier(identifier))
             return fail("--container: the app bundle's identifier cannot name a folder");
-        parameters.container = userDataDirectory() / identifier;
+        parameters.container = *dataDirectory / identifier;
     }
     std::filesystem::create_directories(parameters.container, error);
-    if (error || !std::filesystem::is_directory(parameters.container))
+    if (error || !std::filesystem::is_directory(parameters.container, error))
         return fail("--container: cannot create " + foundation::escapeForMessage(parameters.container.native()) + ": " + error.message());
     return result;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 // The simulated device's launch parameters, read from the command line:
-//   --container DIR   the app's data container (created when missing)
+//   --container DIR   the app's data container (created when missing); without it, a folder named
+//                     after the bundle identifier under an absolute XDG_DATA_HOME, else under an
+//                     absolute HOME's .local/share, else none: the launch is refused
 //   --app DIR         the app bundle folder
 //   --url URL         launch as if opened with URL
 //   --screen WxH      the main screen's bounds in points

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 namespace uikit {
@@ -34,6 +35,19 @@ std::filesystem::path executableFolder(const char* argv0)
     if (error)
         self = std::filesystem::absolute(argv0 ? argv0 : ".", error);
     return self.parent_path();
+}
+
+// The main loop takes descriptors of its own (its event queue, its wake-ups, the signal pipe); where
+// the system refuses them (RLIMIT_NOFILE, for one) the app cannot run.
+foundation::Expected<void> setUpMainLoop()
+{
+    try {
+        // SIGINT and SIGTERM end the main loop like `quit`.
+        foundation::MainQueue::main().quitOnSignals({SIGINT, SIGTERM});
+    } catch (const std::system_error& error) {
+        return foundation::makeError(error.what(), error.code().value());
+    }
+    return {};
 }
 
 void runCommandLine(const std::string& line)
@@ -97,6 +111,10 @@ int UIApplicationMain(int argc, char* argv[], std::optional<std::string> princip
     const LaunchParameters& parameters = parsed.parameters;
 
     std::signal(SIGPIPE, SIG_IGN);
+    if (auto loop = setUpMainLoop(); !loop) {
+        std::fprintf(stderr, "app-shell: cannot set up the main loop: %s\n", loop.error().message.c_str());
+        std::exit(1);
+    }
 
     foundation::Sandbox::set({parameters.container, parameters.appBundle});
     // The identifier names the settings store in the container; the main bundle is read here once
@@ -110,8 +128,6 @@ int UIApplicationMain(int argc, char* argv[], std::optional<std::string> princip
     }
     UIScreen::mainScreen().setBoundsForDevice(parameters.screen);
     auto& mainQueue = foundation::MainQueue::main();
-    // SIGINT and SIGTERM end the main loop like `quit`.
-    mainQueue.quitOnSignals({SIGINT, SIGTERM});
 
     // Only the system's own application class exists here.
     if (principalClassName && *principalClassName != "UIApplication") {
@@ -142,9 +158,17 @@ int UIApplicationMain(int argc, char* argv[], std::optional<std::string> princip
             foundation::MainQueue::main().after(*parameters.runFor, [] { foundation::MainQueue::main().quit(0); });
         // Only now: the launch adds commands of its own ("reload"), and a command waiting on the
         // input must find them.
-        CommandLineReader::start(STDIN_FILENO, kMaxCommandLineLength, runCommandLine);
+        if (auto reading = CommandLineReader::start(STDIN_FILENO, kMaxCommandLineLength, runCommandLine); !reading) {
+            reportCommandError("cannot read commands from standard input: " + reading.error().message);
+            foundation::MainQueue::main().quit(1);
+        }
     });
-    return mainQueue.run();
+    const int exitCode = mainQueue.run();
+    // The entry point returns 0 whatever comes back: a loop that ended on a failure exits here,
+    // with its status.
+    if (exitCode != 0)
+        std::exit(exitCode);
+    return exitCode;
 }
 
 } // namespace uikit

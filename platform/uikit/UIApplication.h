@@ -2,7 +2,8 @@
 
 // The application object and its main loop. UIApplicationMain is what the process entry point
 // hands control to: it reads the simulated device's launch parameters from the command line
-// (--help lists them; bad ones exit 2 with a message), creates the application and its delegate
+// (--help lists them; bad ones exit 2 with a message; a main loop the system refuses what it needs,
+// or a reader of the commands, exits 1 with a message), creates the application and its delegate
 // from the delegate's class name, sends the launch, and runs the main queue until `quit` on
 // standard input, SIGINT, SIGTERM or the end of --run-for. Standard input carries the system's
 // events, one command a line.

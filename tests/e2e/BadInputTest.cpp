@@ -108,4 +108,35 @@ TEST(BadOptions, EachExitsWithTwoAndNamesTheOption)
     }
 }
 
+// Without --container and without a home of the user's own (no absolute XDG_DATA_HOME or HOME),
+// there is no folder the container may safely go in: a shared one such as the temporary folder
+// could have been laid out by another user. The launch is refused, whatever the temporary folder.
+TEST(BadOptions, WithoutAHomeTheDefaultContainerIsRefusedAndNothingIsMade)
+{
+    testing_support::TempDir dir;
+    const auto temp = dir.path() / "temp";
+    std::filesystem::create_directories(temp);
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment; // for env(1), after HOME and XDG_DATA_HOME are unset
+    };
+    const Case cases[] = {
+        {"an empty temporary folder", {"TMPDIR=" + temp.string()}},
+        {"a missing temporary folder", {"TMPDIR=" + (dir.path() / "missing").string()}},
+        {"relative values", {"TMPDIR=" + temp.string(), "HOME=home", "XDG_DATA_HOME=data"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments = {"-u", "HOME", "-u", "XDG_DATA_HOME", "-C", temp.string()};
+        arguments.insert(arguments.end(), c.environment.begin(), c.environment.end());
+        arguments.insert(arguments.end(), {APP_SHELL_PATH, "--app", SAMPLE_APP_PATH, "--run-for", "0"});
+        testing_support::ChildProcess app("/usr/bin/env", arguments);
+        EXPECT_EQ(app.wait(kRunTimeout), 2);
+        EXPECT_THAT(app.standardError(), HasSubstr("app-shell: --container: "));
+        EXPECT_TRUE(app.stdoutLines().empty());
+        EXPECT_TRUE(std::filesystem::is_empty(temp));
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+    }
+}
+
 } // namespace

@@ -187,6 +187,10 @@ TEST(HostileFile, DeepOrUndecodablePropertyListsAreMalformed)
         {"settings file, XML, 30000 deep", Target::CloudSettings, write(nestedArraysXML(30000)), tooDeep},
         {"settings file, binary, 30000 deep", Target::CloudSettings, write(nestedArraysBinary(30000)), tooDeep},
         {"Info.plist, binary, 300 deep", Target::InfoPlist, write(nestedArraysBinary(300)), tooDeep},
+        // 1 MB on disk, 1 GB once each reference is a copy.
+        {"Info.plist, binary, a 1 MB string shared 1,000 times", Target::InfoPlist,
+         write(testing_support::binaryPropertyList({testing_support::arrayOf(1000, 1), testing_support::asciiText(1 << 20)})),
+         "is malformed: values of more than"},
         // Read by module set-up, which writes it out as JSON: bytes that are not UTF-8 would throw.
         {"Info.plist, a bundle name that is not UTF-8", Target::InfoPlist,
          write("<plist><dict><key>CFBundleName</key><array><string>\xff</string></array></dict></plist>"),

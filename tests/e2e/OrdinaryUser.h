@@ -48,19 +48,27 @@ public:
             ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0);
     }
 
-    std::unique_ptr<ChildProcess> launch(const Container& container, const std::vector<std::string>& more = {}) const
+    // limits: prlimit options (such as "--nproc=1") that the program starts under.
+    std::unique_ptr<ChildProcess> launch(const Container& container, const std::vector<std::string>& more = {},
+                                         const std::vector<std::string>& limits = {},
+                                         const ChildProcess::Options& options = {}) const
     {
-        std::vector<std::string> arguments = {"--container", container.path().string()};
-        if (!dropPrivileges_) {
-            arguments.insert(arguments.end(), {"--app", SAMPLE_APP_PATH});
-            arguments.insert(arguments.end(), more.begin(), more.end());
-            return std::make_unique<ChildProcess>(APP_SHELL_PATH, arguments);
+        std::vector<std::string> command;
+        if (!limits.empty()) {
+            command.push_back("/usr/bin/prlimit");
+            command.insert(command.end(), limits.begin(), limits.end());
+            command.push_back("--");
         }
-        arguments.insert(arguments.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
-                                             (dir_.path() / "app-shell").string()});
-        arguments.insert(arguments.end(), {"--app", (dir_.path() / "sample").string()});
-        arguments.insert(arguments.end(), more.begin(), more.end());
-        return std::make_unique<ChildProcess>("/usr/bin/setpriv", arguments);
+        if (!dropPrivileges_) {
+            command.insert(command.end(), {APP_SHELL_PATH, "--container", container.path().string(), "--app", SAMPLE_APP_PATH});
+        } else {
+            command.insert(command.end(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                                           (dir_.path() / "app-shell").string(), "--container", container.path().string(),
+                                           "--app", (dir_.path() / "sample").string()});
+        }
+        command.insert(command.end(), more.begin(), more.end());
+        return std::make_unique<ChildProcess>(command.front(), std::vector<std::string>(command.begin() + 1, command.end()),
+                                              options);
     }
 
 private:

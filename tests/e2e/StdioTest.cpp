@@ -1,7 +1,9 @@
 // Standard input, output and error under hostile use, through the real program: floods that must
 // not grow memory and must still end on SIGTERM, commands already waiting when it starts, standard
-// descriptors that are closed, and outside text with control bytes in the messages that echo it.
+// descriptors that are closed, too few descriptors for the main loop, and outside text with control
+// bytes in the messages that echo it.
 
+#include "OrdinaryUser.h"
 #include "ShellRun.h"
 
 #include <gmock/gmock.h>
@@ -172,7 +174,69 @@ TEST(Stdio, ClosedStandardDescriptorsTakeNothingOfOurs)
     }
 }
 
-// No byte below 0x20 but the line break, no DEL, no C1 control; every line short.
+// The main loop needs descriptors of its own before the launch: under a low RLIMIT_NOFILE the
+// program says it cannot run and exits, never aborts; with a few more it runs.
+TEST(Stdio, TooFewDescriptorsForTheMainLoopEndTheLaunchWithAnError)
+{
+#ifdef SHELL_SANITIZED_BUILD
+    GTEST_SKIP() << "the sanitizers' own checks need descriptors (a pipe to probe memory) and fail first";
+#endif
+    if (!std::filesystem::exists("/usr/bin/prlimit"))
+        GTEST_SKIP() << "prlimit (util-linux) is needed to start the program with few descriptors";
+    // One letter a limit, from the fewest up: L, too few for the loader to map the libraries (not
+    // ours; how many that is depends on the descriptors the test passes on); E, the clear error;
+    // R, a run.
+    std::string outcomes;
+    for (int descriptors = 4; descriptors <= 16; ++descriptors) {
+        SCOPED_TRACE(std::to_string(descriptors) + " descriptors");
+        Container container;
+        ChildProcess app("/usr/bin/prlimit", {"--nofile=" + std::to_string(descriptors), "--", APP_SHELL_PATH,
+                                              "--container", container.path().string(), "--app", SAMPLE_APP_PATH,
+                                              "--run-for", "0"});
+        const auto status = app.wait(kRunTimeout);
+        ASSERT_TRUE(status) << "no end";
+        const std::string& log = app.standardError();
+        if (*status == 127 && log.find("error while loading shared libraries") != std::string::npos) {
+            outcomes += 'L';
+        } else if (*status == 0) {
+            EXPECT_THAT(app.stdoutLines(), testing::Contains(HasSubstr("\"bundle-")));
+            outcomes += 'R';
+        } else {
+            EXPECT_EQ(*status, 1) << log;
+            EXPECT_THAT(log, HasSubstr("app-shell: cannot set up the main loop: "));
+            EXPECT_THAT(log, HasSubstr("Too many open files"));
+            EXPECT_TRUE(app.stdoutLines().empty());
+            outcomes += 'E';
+        }
+    }
+    EXPECT_THAT(outcomes, testing::MatchesRegex("L*E+R+"));
+}
+
+// Commands from a regular file are read by a thread of their own. Where the system will not give
+// it one (RLIMIT_NPROC reached), the launch has run; the app then says it cannot read its commands
+// and exits 1, never aborts.
+TEST(Stdio, NoThreadForTheCommandReaderEndsTheAppWithAnError)
+{
+#ifdef SHELL_SANITIZED_BUILD
+    GTEST_SKIP() << "the sanitizers need threads of their own (the leak check's, ThreadSanitizer's) and fail first";
+#endif
+    testing_support::AsOrdinaryUser user;
+    if (!user.available() || !std::filesystem::exists("/usr/bin/prlimit"))
+        GTEST_SKIP() << "needs prlimit, and setpriv when run as root (whose threads no limit stops)";
+    testing_support::TempDir dir;
+    const auto commands = dir.path() / "commands";
+    testing_support::writeFile(commands, "reload\nquit\n");
+    Container container;
+    std::filesystem::create_directories(container.path());
+    user.handOver(container.path());
+    auto app = user.launch(container, {}, {"--nproc=1"}, {.inputFile = commands.string()});
+    EXPECT_EQ(app->wait(kRunTimeout), 1) << app->standardError();
+    EXPECT_THAT(app->standardError(), HasSubstr("app-shell: cannot read commands from standard input: "));
+    EXPECT_THAT(app->stdoutLines(), testing::ElementsAre(HasSubstr("\"bundle-loaded\"")));
+}
+
+// No byte below 0x20 but the line break, no DEL, no C1 control, no bidirectional embedding,
+// override or isolate; every line short.
 void expectSafeForATerminal(const std::string& text)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -182,6 +246,12 @@ void expectSafeForATerminal(const std::string& text)
         if (byte == 0xC2 && i + 1 < text.size()) {
             const auto next = static_cast<unsigned char>(text[i + 1]);
             EXPECT_FALSE(next >= 0x80 && next <= 0x9F) << "raw C1 control at " << i;
+        }
+        if (byte == 0xE2 && i + 2 < text.size()) {
+            const auto second = static_cast<unsigned char>(text[i + 1]);
+            const auto third = static_cast<unsigned char>(text[i + 2]);
+            EXPECT_FALSE((second == 0x80 && third >= 0xAA && third <= 0xAE) || (second == 0x81 && third >= 0xA6 && third <= 0xA9))
+                << "raw bidirectional control at " << i;
         }
     }
     std::size_t start = 0;
@@ -206,6 +276,7 @@ TEST(Stdio, EchoedOutsideTextIsEscapedAndCut)
         {"--url with a title escape", {"--url", "x\x1b]0;title\a"}, "", "\"x\\x1b]0;title\\x07\""},
         {"--url overlong", {"--url", longValue}, "", "\"xaaaa"},
         {"--url with a C1 control", {"--url", "app://x/\xc2\x9b" "31m"}, "", "\\xc2\\x9b31m"},
+        {"--url with a right-to-left isolate", {"--url", "app://x/\u2067y"}, "", "app://x/\\xe2\\x81\\xa7y"},
         {"--app with an escape", {"--app", "/no/such\x1b[2J"}, "", "at /no/such\\x1b[2J"},
         {"--app overlong", {"--app", "/" + longValue}, "", "at /xaaaa"},
         {"--container below a file", {"--container", (dir.path() / "file" / "\x1b[31mred").string()}, "", "\\x1b[31mred"},
@@ -213,6 +284,7 @@ TEST(Stdio, EchoedOutsideTextIsEscapedAndCut)
         {"an option CLI11 does not know", {"--\x1b[2Jbogus"}, "", "\\x1b[2Jbogus"},
         {"a value CLI11 does not take", {"extra\x1b[2J\x7f"}, "", "extra\\x1b[2J\\x7f"},
         {"unknown command with a C1 control", {}, "\xc2\x9b" "31mfrob", "unknown command '\\xc2\\x9b31mfrob'"},
+        {"unknown command with a right-to-left override", {}, "\u202Efrob", "unknown command '\\xe2\\x80\\xaefrob'"},
         {"unknown command overlong", {}, std::string(4000, 'z'), "unknown command 'zzzz"},
         {"open with a C1 control in the URL", {}, "open 1app://x/\xc2\x85y", "\"1app://x/\\xc2\\x85y\""},
         {"open with an overlong URL", {}, "open " + longValue.substr(0, 4000), "invalid URL \"xaaaa"},

@@ -54,24 +54,58 @@ inline std::string nestedArraysBinary(std::size_t depth)
 }
 
 // A binary list of the given objects (each its marker byte and what follows), object 0 on top;
-// offsets and references one byte wide, so at most 256 objects in at most 256 bytes.
+// references one byte wide, so at most 256 objects. Offsets take one byte while the objects fit in
+// 256 bytes, else four.
 inline std::string binaryPropertyList(const std::vector<std::string>& objects)
 {
+    std::size_t size = 8;
+    for (const auto& object : objects)
+        size += object.size();
+    const std::size_t offsetWidth = size <= 0x100 ? 1 : 4;
     std::string data = "bplist00";
+    data.reserve(size + objects.size() * offsetWidth + 32);
     std::string table;
     for (const auto& object : objects) {
-        table.push_back(static_cast<char>(data.size()));
+        appendBigEndian(table, data.size(), offsetWidth);
         data += object;
     }
     const std::size_t tableOffset = data.size();
     data += table;
     data.append(6, '\0');
-    data.push_back(1);
+    data.push_back(static_cast<char>(offsetWidth));
     data.push_back(1);
     appendBigEndian(data, objects.size(), 8);
     appendBigEndian(data, 0, 8);
     appendBigEndian(data, tableOffset, 8);
     return data;
+}
+
+// Objects for binaryPropertyList, their length after the marker as a four-byte integer object.
+inline std::string withLength(char marker, std::uint32_t length, std::string contents)
+{
+    std::string object{marker, '\x12'};
+    appendBigEndian(object, length, 4);
+    return object + contents;
+}
+inline std::string asciiText(std::size_t bytes)
+{
+    return withLength('\x5F', static_cast<std::uint32_t>(bytes), std::string(bytes, 'x'));
+}
+inline std::string utf16Text(std::size_t units)
+{
+    std::string text;
+    for (std::size_t i = 0; i < units; ++i)
+        text += "\x26\x3A"; // U+263A, three bytes as UTF-8
+    return withLength('\x6F', static_cast<std::uint32_t>(units), std::move(text));
+}
+inline std::string bytesOfData(std::size_t bytes)
+{
+    return withLength('\x4F', static_cast<std::uint32_t>(bytes), std::string(bytes, '\x07'));
+}
+// An array whose `times` entries all refer to object `target`.
+inline std::string arrayOf(std::size_t times, char target)
+{
+    return withLength('\xAF', static_cast<std::uint32_t>(times), std::string(times, target));
 }
 
 } // namespace testing_support

@@ -24,6 +24,12 @@ TEST(MessageText, EscapesWhatATerminalWouldObeyAndKeepsTheRest)
         {"backslash, so an escape cannot be faked", "a\\x1b", "a\\\\x1b"},
         {"UTF-8 kept", "caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x99\x82", "caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x99\x82"},
         {"C1 control (8-bit CSI)", "\xc2\x9b" "2J", "\\xc2\\x9b2J"},
+        // The bidirectional controls that reorder the rest of the line: first and last of each range.
+        {"left-to-right embedding", "a\u202Ab", "a\\xe2\\x80\\xaab"},
+        {"right-to-left override", "x.exe\u202Etxt.", "x.exe\\xe2\\x80\\xaetxt."},
+        {"left-to-right isolate", "\u2066a", "\\xe2\\x81\\xa6a"},
+        {"pop directional isolate", "a\u2069", "a\\xe2\\x81\\xa9"},
+        {"their neighbours, and a mark, kept", "\u202F\u2065\u206A\u200F", "\u202F\u2065\u206A\u200F"},
         {"stray continuation byte", "a\x80z", "a\\x80z"},
         {"invalid lead bytes", "\xff\xfe", "\\xff\\xfe"},
         {"truncated sequence at the end", "a\xe2\x80", "a\\xe2\\x80"},

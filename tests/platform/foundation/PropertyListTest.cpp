@@ -11,9 +11,13 @@ namespace {
 using foundation::kPropertyListMaxDepth;
 using foundation::propertyListFromData;
 using testing::HasSubstr;
+using testing_support::arrayOf;
+using testing_support::asciiText;
 using testing_support::binaryPropertyList;
+using testing_support::bytesOfData;
 using testing_support::nestedArraysBinary;
 using testing_support::nestedArraysXML;
+using testing_support::utf16Text;
 
 TEST(PropertyList, NestingIsBoundedInBothFormats)
 {
@@ -102,6 +106,42 @@ TEST(PropertyList, BinaryObjectGraphsThatWouldExplodeOrLoopAreMalformed)
             const auto pair = foundation::Dictionary::array({true, true});
             const auto four = foundation::Dictionary::array({pair, pair});
             EXPECT_EQ(*list, foundation::Dictionary::array({four, four}));
+        }
+    }
+}
+
+TEST(PropertyList, BinaryValuesSharedManyTimesAreBoundedByTheBytesTheyStandFor)
+{
+    constexpr std::size_t kMB = 1 << 20;
+    struct Case {
+        const char* name;
+        std::string data;
+        std::size_t entries; // of the top array when accepted; 0: refused
+    };
+    const Case cases[] = {
+        {"a 1 MB string referred to 1,000 times", binaryPropertyList({arrayOf(1000, 1), asciiText(kMB)}), 0},
+        {"a 1 MB string referred to 17 times", binaryPropertyList({arrayOf(17, 1), asciiText(kMB)}), 0},
+        {"a 1 MB string referred to 15 times", binaryPropertyList({arrayOf(15, 1), asciiText(kMB)}), 15},
+        {"1 MB of data referred to 17 times", binaryPropertyList({arrayOf(17, 1), bytesOfData(kMB)}), 0},
+        // 2 MB in the file, 3 MB as UTF-8: six copies pass the bound, the file's bytes would not.
+        {"UTF-16 text counted as UTF-8", binaryPropertyList({arrayOf(6, 1), utf16Text(kMB)}), 0},
+        // 100 x 100 references to 100 KB: few values, 1 GB.
+        {"sharing at two levels", binaryPropertyList({arrayOf(100, 1), arrayOf(100, 2), asciiText(100 << 10)}), 0},
+        {"a list at the file-size cap, nothing shared",
+         binaryPropertyList({arrayOf(1, 1), asciiText(foundation::kPropertyListMaxBytes - 100)}), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto list = propertyListFromData(c.data);
+        if (c.entries == 0) {
+            ASSERT_FALSE(list);
+            EXPECT_EQ(list.error().message, "is malformed: values of more than " +
+                                                std::to_string(foundation::kPropertyListMaxValueBytes) +
+                                                " bytes once shared ones are copied");
+        } else {
+            ASSERT_TRUE(list) << list.error().message;
+            ASSERT_TRUE(list->is_array());
+            EXPECT_EQ(list->size(), c.entries);
         }
     }
 }

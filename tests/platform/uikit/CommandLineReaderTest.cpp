@@ -53,7 +53,7 @@ TEST(CommandLineReader, HandsOverEveryLineInOrderFromAPipeOrAFile)
         const int fd = fromFile ? fileHolding(kInput) : pipeHolding(kInput, true);
         ASSERT_GE(fd, 0);
         std::vector<std::string> lines;
-        CommandLineReader::start(fd, kMaxLength, [&](std::string line) { lines.push_back(std::move(line)); });
+        ASSERT_TRUE(CommandLineReader::start(fd, kMaxLength, [&](std::string line) { lines.push_back(std::move(line)); }));
         EXPECT_TRUE(lines.empty()) << "a line ran before the loop did";
         foundation::MainQueue::main().runUntil([&] { return lines.size() >= kLines.size(); }, kCap);
         EXPECT_EQ(lines, kLines);
@@ -74,7 +74,7 @@ TEST(CommandLineReader, ReadsNoFurtherWhileLinesWaitForTheLoop)
 
     // The loop reads a pipe: one read, then its lines, one a turn.
     const int pipe = pipeHolding(input, false);
-    CommandLineReader::start(pipe, kMaxLength, collect);
+    ASSERT_TRUE(CommandLineReader::start(pipe, kMaxLength, collect));
     ASSERT_TRUE(queue.runUntil([&] { return lines.size() >= 10; }, kCap));
     int unread = 0;
     ASSERT_EQ(::ioctl(pipe, FIONREAD, &unread), 0);
@@ -86,7 +86,7 @@ TEST(CommandLineReader, ReadsNoFurtherWhileLinesWaitForTheLoop)
 
     // A thread reads a file: it stops once kMaxLinesInFlight of its lines wait.
     const int fd = fileHolding(input);
-    CommandLineReader::start(fd, kMaxLength, collect);
+    ASSERT_TRUE(CommandLineReader::start(fd, kMaxLength, collect));
     for (int look = 0; look < 50; ++look) {
         EXPECT_LE(::lseek(fd, 0, SEEK_CUR), 8192) << "read on with nothing handled";
         std::this_thread::sleep_for(2ms);
