@@ -97,6 +97,9 @@ int UIApplicationMain(int argc, char* argv[], std::optional<std::string> princip
     const LaunchParameters& parameters = parsed.parameters;
 
     std::signal(SIGPIPE, SIG_IGN);
+    // A file written past the size limit (RLIMIT_FSIZE) fails with EFBIG, which the writer reports,
+    // instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     foundation::Sandbox::set({parameters.container, parameters.appBundle});
     // The identifier names the settings store in the container; the main bundle is read here once
