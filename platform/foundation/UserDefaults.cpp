@@ -89,12 +89,14 @@ std::optional<std::int64_t> UserDefaults::objectForKey(std::string_view key) con
     // read-only store.
     if (select_) {
         StatementReset reset{select_};
-        const int rc = bindKey(select_, key) ? sqlite3_step(select_) : SQLITE_TOOBIG;
+        const bool bound = bindKey(select_, key);
+        const int rc = bound ? sqlite3_step(select_) : SQLITE_TOOBIG;
         if (rc == SQLITE_ROW) {
             value = sqlite3_column_type(select_, 0) == SQLITE_INTEGER ? sqlite3_column_int64(select_, 0) : 0;
         } else if (rc != SQLITE_DONE) {
             // Not cached: the next read asks the database again.
-            NSLog("UserDefaults: cannot read \"" + std::string(key) + "\" from " + where(file_) + ": " + sqlite3_errstr(rc));
+            NSLog("UserDefaults: cannot read \"" + std::string(key) + "\" from " + where(file_) + ": " +
+                  (bound ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)));
             return std::nullopt;
         }
     }

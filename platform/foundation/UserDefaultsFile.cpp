@@ -75,6 +75,13 @@ bool exists(const std::string& file)
     return ::lstat(file.c_str(), &info) == 0;
 }
 
+// A log or journal that holds something: an empty one (SQLite leaves them so) holds no change.
+bool holdsChanges(const std::string& file)
+{
+    struct stat info;
+    return ::lstat(file.c_str(), &info) == 0 && info.st_size > 0;
+}
+
 std::string folderOf(const std::string& file)
 {
     const auto folder = std::filesystem::path(file).parent_path();
@@ -698,11 +705,10 @@ Expected<Opened> open(const std::string& file)
         // the file holds exactly that, and is read without locks or a shared-memory index, which a
         // reader would otherwise create beside it (or fail to, in a folder the app may not write).
         OpenFailure readFailure;
-        const bool read = exists(file + "-journal") ? openCommittedCopy(file, opened.connection, readFailure)
-                                                    : openConnection(file,
-                                                                     exists(file + "-wal") ? Access::ReadOnly
-                                                                                           : Access::Immutable,
-                                                                     true, opened.connection, readFailure);
+        const bool read = holdsChanges(file + "-journal")
+                              ? openCommittedCopy(file, opened.connection, readFailure)
+                              : openConnection(file, holdsChanges(file + "-wal") ? Access::ReadOnly : Access::Immutable,
+                                               true, opened.connection, readFailure);
         if (!read)
             return makeError(problem + failure.reason + "; " + readFailure.reason + ")");
         opened.readOnlyReason = failure.reason;
