@@ -48,9 +48,11 @@ public:
             ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0);
     }
 
-    std::unique_ptr<ChildProcess> launch(const Container& container, const std::vector<std::string>& more = {}) const
+    // containerPath: the container as the command line names it, when not container.path().
+    std::unique_ptr<ChildProcess> launch(const Container& container, const std::vector<std::string>& more = {},
+                                         const std::string& containerPath = {}) const
     {
-        std::vector<std::string> arguments = {"--container", container.path().string()};
+        std::vector<std::string> arguments = {"--container", containerPath.empty() ? container.path().string() : containerPath};
         if (!dropPrivileges_) {
             arguments.insert(arguments.end(), {"--app", SAMPLE_APP_PATH});
             arguments.insert(arguments.end(), more.begin(), more.end());

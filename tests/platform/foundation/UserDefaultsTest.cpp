@@ -1,6 +1,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/UserDefaultsFile.h"
 
+#include "tests/support/StoreFiles.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,12 @@
 #include <vector>
 
 using foundation::UserDefaults;
+using testing_support::counterRow;
+using testing_support::foreignLog;
+using testing_support::kOwnTable;
+using testing_support::leaveHotJournal;
 using testing_support::LogCapture;
+using testing_support::makeDatabase;
 using testing_support::readFile;
 using testing_support::TempDir;
 using testing_support::writeFile;
@@ -40,59 +46,6 @@ std::unique_ptr<UserDefaults> openOrFail(const std::filesystem::path& file)
 namespace fs = std::filesystem;
 
 constexpr char kCounterKey[] = "ota_consecutive_crashes";
-// The table as this store makes it.
-constexpr char kOwnTable[] = "CREATE TABLE defaults (key TEXT PRIMARY KEY, value INTEGER);";
-
-std::string counterRow(int value)
-{
-    return std::string("INSERT INTO defaults VALUES ('") + kCounterKey + "', " + std::to_string(value) + ");";
-}
-
-void exec(sqlite3* db, const std::string& sql)
-{
-    char* message = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "") << " in " << sql;
-    sqlite3_free(message);
-}
-
-// A database made by SQLite itself with sql, closed cleanly.
-void makeDatabase(const fs::path& file, const std::string& sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    exec(db, sql);
-    sqlite3_close(db);
-}
-
-// What a writer cut off inside a transaction leaves at file: a rollback-journal store whose file
-// holds the uncommitted counter, and a hot journal beside it that holds the committed one.
-void leaveHotJournal(const fs::path& file, int committed, int uncommitted)
-{
-    TempDir work;
-    const auto source = work.path() / "writer.sqlite";
-    makeDatabase(source, std::string("PRAGMA journal_mode=DELETE;") + kOwnTable + counterRow(committed));
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(source.c_str(), &db), SQLITE_OK);
-    exec(db, "BEGIN; UPDATE defaults SET value = " + std::to_string(uncommitted));
-    ASSERT_EQ(sqlite3_db_cacheflush(db), SQLITE_OK);
-    fs::copy_file(source, file, fs::copy_options::overwrite_existing);
-    fs::copy_file(source.string() + "-journal", file.string() + "-journal", fs::copy_options::overwrite_existing);
-    exec(db, "ROLLBACK");
-    sqlite3_close(db);
-}
-
-// The write-ahead log of another database, holding the counter at value.
-std::string foreignLog(int value)
-{
-    TempDir work;
-    const auto source = work.path() / "other.sqlite";
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(source.c_str(), &db), SQLITE_OK);
-    exec(db, std::string("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;") + kOwnTable + counterRow(value));
-    std::string log = readFile(source.string() + "-wal");
-    sqlite3_close(db);
-    return log;
-}
 
 // Every file in folder by name, with its contents.
 std::map<std::string, std::string> filesIn(const fs::path& folder)
@@ -145,6 +98,9 @@ TEST(UserDefaults, KeepsValuesAcrossReopen)
     EXPECT_EQ(reopened->objectForKey("never written"), std::nullopt);
     EXPECT_EQ(reopened->integerForKey("never written"), 0);
     EXPECT_TRUE(reopened->removeObjectForKey("never written"));
+    // Longer than any row the store loads: refused, never saved under another key.
+    EXPECT_FALSE(reopened->setIntegerForKey(1, std::string(1 << 17, 'k')));
+    EXPECT_EQ(reopened->integerForKey("zero"), 0);
 }
 
 TEST(UserDefaults, AWriteSurvivesTheProcessBeingKilledRightAfterIt)
@@ -716,10 +672,10 @@ TEST(UserDefaults, EmptyingTheLogNeverWaitsForAReader)
     ASSERT_TRUE(openOrFail(file)->setIntegerForKey(0, kCounterKey));
     sqlite3* reader = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &reader), SQLITE_OK);
-    exec(reader, "PRAGMA wal_autocheckpoint=0");
+    testing_support::execSql(reader, "PRAGMA wal_autocheckpoint=0");
     for (int i = 0; i < 60; ++i)
-        exec(reader, "UPDATE defaults SET value = " + std::to_string(i));
-    exec(reader, "BEGIN; SELECT value FROM defaults");
+        testing_support::execSql(reader, "UPDATE defaults SET value = " + std::to_string(i));
+    testing_support::execSql(reader, "BEGIN; SELECT value FROM defaults");
 
     SleepCount count;
     auto defaults = openOrFail(file);
@@ -729,7 +685,7 @@ TEST(UserDefaults, EmptyingTheLogNeverWaitsForAReader)
     EXPECT_EQ(count.sleeps(), 0);
     EXPECT_GT(fs::file_size(log), 0u);
 
-    exec(reader, "COMMIT");
+    testing_support::execSql(reader, "COMMIT");
     sqlite3_close(reader);
     ASSERT_TRUE(defaults->setIntegerForKey(3, kCounterKey));
     EXPECT_EQ(fs::file_size(log), 0u);
