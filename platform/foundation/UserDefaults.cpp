@@ -156,7 +156,9 @@ Expected<void> UserDefaults::write(std::string_view key, std::optional<std::int6
         return fail("the store is read-only (" + readOnlyReason_ + ")");
     }
 
-    sqlite3_stmt* statement = value ? upsert_ : remove_;
+    sqlite3_stmt*& statement = value ? upsert_ : remove_;
+    if (!statement && !defaults_file::prepareWrite(db_, value.has_value(), &statement))
+        return fail(sqlite3_errmsg(db_));
     StatementReset reset{statement};
     if (!bindKey(statement, key))
         return fail(sqlite3_errstr(SQLITE_TOOBIG));

@@ -91,7 +91,8 @@ private:
         std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
     };
     mutable std::unordered_map<std::string, std::optional<std::int64_t>, KeyHash, std::equal_to<>> cache_;
-    // Prepared once and reused under mutex_; null where the table or the right to write is missing.
+    // Prepared once and reused under mutex_: select_ at open, null where the table is missing; the
+    // other two at the first write or removal.
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;

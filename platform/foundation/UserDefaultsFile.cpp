@@ -36,9 +36,8 @@ struct OpenFailure {
 enum class Access { ReadWrite, ReadOnly, Immutable };
 
 constexpr char kCreateTable[] = "CREATE TABLE IF NOT EXISTS defaults (key TEXT PRIMARY KEY, value INTEGER)";
-// The table and its index as sqlite_master keeps them.
+// The table's statement as sqlite_master keeps it.
 constexpr std::string_view kTableSql = "CREATE TABLE defaults (key TEXT PRIMARY KEY, value INTEGER)";
-constexpr std::string_view kIndexName = "sqlite_autoindex_defaults_1";
 constexpr char kSelect[] = "SELECT value FROM defaults WHERE key = ?1";
 
 // How long a statement waits for another process that holds the store.
@@ -162,20 +161,17 @@ bool checkSchema(sqlite3* db, bool& hasTable, OpenFailure& failure)
     int table = 0;
     int index = 0;
     int other = 0;
-    int rc = sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_master", -1, &statement, nullptr);
+    // Each object's statement defines it; only automatic indexes, made from their table's
+    // statement, have none. So the table's statement, and one row without any, are all it takes.
+    int rc = sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master", -1, &statement, nullptr);
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
         if ((rc = sqlite3_step(statement)) != SQLITE_ROW)
             break;
-        auto text = [statement](int column) -> std::optional<std::string_view> {
-            const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-            if (!value)
-                return std::nullopt;
-            return std::string_view(value, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
-        };
-        if (text(0) == "table" && text(1) == "defaults" && text(2) == "defaults" && text(3) == kTableSql)
-            ++table;
-        else if (text(0) == "index" && text(1) == kIndexName && text(2) == "defaults" && !text(3))
+        const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        if (!sql)
             ++index;
+        else if (std::string_view(sql, static_cast<std::size_t>(sqlite3_column_bytes(statement, 0))) == kTableSql)
+            ++table;
         else
             ++other;
     }
@@ -292,13 +288,6 @@ bool openConnection(const std::string& location, Access access, bool walHeader, 
         ready = exec(connection.db, kCreateTable, failure);
     if (ready && (hasTable || !readOnly))
         ready = prepare(connection.db, kSelect, &connection.select, failure);
-    if (ready && !readOnly) {
-        ready = prepare(connection.db,
-                        "INSERT INTO defaults (key, value) VALUES (?1, ?2) "
-                        "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                        &connection.upsert, failure) &&
-                prepare(connection.db, "DELETE FROM defaults WHERE key = ?1", &connection.remove, failure);
-    }
     if (!ready) {
         // A file that passed the schema's check and then fails is no more damaged than before.
         failure.damage = failure.damage || isContentFault(failure.code);
@@ -669,6 +658,14 @@ void Connection::close()
     sqlite3_finalize(remove);
     sqlite3_close_v2(db);
     *this = {};
+}
+
+bool prepareWrite(sqlite3* db, bool save, sqlite3_stmt** statement)
+{
+    OpenFailure ignored;
+    // REPLACE rather than an upsert: the same row, and half the work to prepare.
+    return prepare(db, save ? "REPLACE INTO defaults (key, value) VALUES (?1, ?2)" : "DELETE FROM defaults WHERE key = ?1",
+                   statement, ignored);
 }
 
 void emptyLogWithoutWaiting(sqlite3* db)

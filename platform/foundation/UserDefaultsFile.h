@@ -27,7 +27,7 @@ struct Connection {
     sqlite3* db = nullptr;
     // Null in a store that can only be read and has no table yet.
     sqlite3_stmt* select = nullptr;
-    // Null in a store that can only be read.
+    // Prepared at their first use (see prepareWrite()).
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
 
@@ -53,6 +53,10 @@ Expected<Connection> openForWriting(const std::string& file, bool walHeader);
 // killed at any instant; a log or journal at file's name is set aside first. True when this one was
 // put in place, false when another process put its own there first (the value is then not written).
 Expected<bool> create(const std::string& file, std::string_view key, std::int64_t value);
+
+// Prepares the statement that saves a key's value (save) or removes the key; false with SQLite's
+// message in db when it cannot. A launch that only reads never pays for it.
+bool prepareWrite(sqlite3* db, bool save, sqlite3_stmt** statement);
 
 // Moves the log's changes into the database and empties it, unless that would wait for another
 // connection: it is tried again at a later call.
