@@ -388,23 +388,25 @@ Expected<std::string> setAside(const std::string& file, const char* mark, bool w
 // Before a new store takes file's name: a log, index or journal already there belongs to no store
 // (another database's, or one a damaged store left behind) and would flow into the new one. It is
 // kept aside, and one line says so. Nothing is touched once a store is at file's name (another
-// process made it meanwhile): what lies beside it is then its own.
-Expected<void> setAsideStrays(const std::string& file, bool storeIsThere)
+// process made it meanwhile): what lies beside it is then its own. emptyFileThere: the new store is
+// made in the empty file at file's name.
+Expected<void> setAsideStrays(const std::string& file, bool emptyFileThere)
 {
-    if (!storeIsThere && exists(file))
+    if (!emptyFileThere && exists(file))
         return {};
     std::string found;
+    int count = 0;
     for (const char* suffix : kCompanions) {
         if (exists(file + suffix))
-            found += (found.empty() ? "" : ", ") + file + suffix;
+            found += (count++ == 0 ? "" : ", ") + file + suffix;
     }
-    if (found.empty())
+    if (count == 0)
         return {};
     auto target = setAside(file, ".stray-", false);
     if (!target)
         return makeError(target.error().message);
-    NSLog("UserDefaults: " + found + " belong" + (found.find(',') == std::string::npos ? "s" : "") +
-          " to no store; moved aside to " + *target + "-* before the store at " + file + " is made");
+    NSLog("UserDefaults: " + found + (count == 1 ? " belongs" : " belong") + " to no store; moved aside to " + *target +
+          "-* before the store at " + file + " is made");
     return {};
 }
 
@@ -545,6 +547,8 @@ Expected<std::string> writeDraft(const std::string& folder, const std::string& b
     std::snprintf(name, sizeof name, "%s%08x-%08x%s", kDraftPrefix.data(), static_cast<unsigned>(::getpid()),
                   ++drafts, kDraftSuffix.data());
     const std::string draft = folder + "/" + name;
+    // One left by an ended process that had this process's number.
+    ::unlink(draft.c_str());
     FileDescriptor fd(retryOnInterrupt(
         [&] { return ::open(draft.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0644); }));
     if (fd.get() < 0)
@@ -624,17 +628,19 @@ bool openCommittedCopy(const std::string& file, Connection& out, OpenFailure& fa
     // A database in memory keeps no log: its header says so.
     image[18] = image[19] = 1;
     const auto size = static_cast<sqlite3_int64>(image.size());
-    auto* bytes = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
     Connection connection;
-    if (bytes)
-        std::memcpy(bytes, image.data(), image.size());
-    if (!bytes ||
-        sqlite3_open_v2(":memory:", &connection.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
-        sqlite3_deserialize(connection.db, "main", bytes, size, size,
-                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
-        if (!connection.db)
-            sqlite3_free(bytes);
-        failure = {SQLITE_NOMEM, connection.db ? sqlite3_errmsg(connection.db) : "out of memory"};
+    int rc = sqlite3_open_v2(":memory:", &connection.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+        // Freed by SQLite, also when it fails.
+        auto* bytes = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
+        if (bytes)
+            std::memcpy(bytes, image.data(), image.size());
+        rc = bytes ? sqlite3_deserialize(connection.db, "main", bytes, size, size,
+                                         SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY)
+                   : SQLITE_NOMEM;
+    }
+    if (rc != SQLITE_OK) {
+        failure = {rc, sqlite3_errstr(rc)};
         connection.close();
         return false;
     }
