@@ -16,7 +16,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
-#include <optional>
 #include <span>
 #include <sys/stat.h>
 #include <unistd.h>
