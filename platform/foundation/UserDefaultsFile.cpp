@@ -668,8 +668,12 @@ void Connection::close()
 bool prepareWrite(sqlite3* db, bool save, sqlite3_stmt** statement)
 {
     OpenFailure ignored;
-    // REPLACE rather than an upsert: the same row, and half the work to prepare.
-    return prepare(db, save ? "REPLACE INTO defaults (key, value) VALUES (?1, ?2)" : "DELETE FROM defaults WHERE key = ?1",
+    // An upsert rather than REPLACE, which would delete and insert the key's index entry too: one
+    // page a write to the log instead of two.
+    return prepare(db,
+                   save ? "INSERT INTO defaults (key, value) VALUES (?1, ?2) "
+                          "ON CONFLICT (key) DO UPDATE SET value = excluded.value"
+                        : "DELETE FROM defaults WHERE key = ?1",
                    statement, ignored);
 }
 

@@ -417,6 +417,9 @@ TEST(StoreFault, TheGuardCountsToItsCrashLoopWhateverLiesAtTheStoresPlace)
 // on with the bundle it chose; no draft or half-made store is left.
 TEST(StoreFault, AWriteOverTheFileSizeLimitIsLoggedAndTheLaunchGoesOn)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's runtime writes a file before main, which a file-size limit of 0 forbids";
+#endif
     for (const bool storeMade : {false, true}) {
         SCOPED_TRACE(storeMade ? "a store from earlier launches" : "the first launch");
         Container container;
