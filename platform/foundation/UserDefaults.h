@@ -6,12 +6,14 @@
 // A store that does not exist yet reads as empty and is created by the first write. Safe from any
 // thread.
 //
-// Only a regular file is ever opened. A file shown not to be a database, or corrupt, is moved
-// aside untouched (".damaged-N" suffix) for inspection, one error line is logged, and a fresh
-// store is started. Anything else that stands in the way (no permission to write, a read-only
-// file system, a busy database) leaves the file as it is: the store is then read as it stands and
-// writes stay in memory for this run, each one logged as failed. When the file cannot be read at
-// all, the standard store keeps its values in memory (and says so), so that the app still starts.
+// Only a regular file is ever opened, and only a store of the schema made here is used (see
+// UserDefaultsFile.h). A file shown not to be such a store, or corrupt, is moved aside untouched
+// with its log and journal (".damaged-N" suffix) for inspection, one error line is logged, and a
+// fresh store is started; a log or journal found where a new store is to be made is kept aside the
+// same way (".stray-N"). Anything else that stands in the way (no permission to write, a read-only
+// file system, a busy database) leaves the file as it is: the store is then read as last committed
+// and writes stay in memory for this run, each one logged as failed. When the file cannot be read
+// at all, the standard store keeps its values in memory (and says so), so that the app still starts.
 
 #include "platform/foundation/Error.h"
 
@@ -37,8 +39,8 @@ public:
     // that cannot name a file (see isSafeFileName) keeps the values in memory.
     static UserDefaults& standardUserDefaults();
     // The standard store's file name for a bundle identifier: "<identifier>.sqlite", or
-    // "defaults.sqlite" for an empty one; nullopt when the identifier or that name is not one safe
-    // file name (see isSafeFileName).
+    // "defaults.sqlite" for an empty one; nullopt when the identifier, that name or the name of the
+    // store's log ("<name>-wal") is not one safe file name (see isSafeFileName).
     static std::optional<std::string> fileNameForBundleIdentifier(std::string_view identifier);
 
     // Opens the store at file, or prepares to create it at the first write; the folder must
@@ -89,7 +91,8 @@ private:
         std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
     };
     mutable std::unordered_map<std::string, std::optional<std::int64_t>, KeyHash, std::equal_to<>> cache_;
-    // Prepared once and reused under mutex_; null where the table or the right to write is missing.
+    // Prepared once and reused under mutex_: select_ at open, null where the table is missing; the
+    // other two at the first write or removal.
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;

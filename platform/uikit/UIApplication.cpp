@@ -111,6 +111,9 @@ int UIApplicationMain(int argc, char* argv[], std::optional<std::string> princip
     const LaunchParameters& parameters = parsed.parameters;
 
     std::signal(SIGPIPE, SIG_IGN);
+    // A file written past the size limit (RLIMIT_FSIZE) fails with EFBIG, which the writer reports,
+    // instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (auto loop = setUpMainLoop(); !loop) {
         std::fprintf(stderr, "app-shell: cannot set up the main loop: %s\n", loop.error().message.c_str());
         std::exit(1);

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -79,13 +80,19 @@ bool bundleIntact(const Container& container)
     return fs::is_regular_file(container.downloadedBundle(), error) && testing_support::readFile(container.downloadedBundle()) == kBundle;
 }
 
-bool hasDamagedCopy(const Container& container)
+// What lies in the preferences folder besides the store, its log and its index: a copy set aside,
+// a draft, a half-made store. Empty after every kill.
+std::vector<std::string> leftovers(const Container& container)
 {
+    const std::string store = container.store().filename().string();
+    std::vector<std::string> found;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(container.preferences(), error))
-        if (entry.path().filename().string().find(".damaged") != std::string::npos)
-            return true;
-    return false;
+    for (const auto& entry : fs::directory_iterator(container.preferences(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name != store && name != store + "-wal" && name != store + "-shm")
+            found.push_back(name);
+    }
+    return found;
 }
 
 TEST(KillAtAnyInstant, StoreAndCounterStayConsistentAndOnlyTheCrashLoopRemovesTheBundle)
@@ -153,7 +160,7 @@ TEST(KillAtAnyInstant, StoreAndCounterStayConsistentAndOnlyTheCrashLoopRemovesTh
             }
             ++outcomes[now == 0 ? LoopCounterReset : folderGone ? LoopFolderRemoved : LoopLineLogged];
         }
-        EXPECT_FALSE(hasDamagedCopy(container)) << "the store was judged damaged after a kill";
+        EXPECT_EQ(leftovers(container), std::vector<std::string>()) << "a kill left more than the store, or it was judged damaged";
 
         counter = now;
         if (!bundleIntact(container)) {

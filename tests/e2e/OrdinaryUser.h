@@ -48,11 +48,14 @@ public:
             ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0);
     }
 
-    // limits: prlimit options (such as "--nproc=1") that the program starts under.
+    // limits: prlimit options (such as "--nproc=1") that the program starts under. containerPath:
+    // the container as the command line names it, when not container.path().
     std::unique_ptr<ChildProcess> launch(const Container& container, const std::vector<std::string>& more = {},
                                          const std::vector<std::string>& limits = {},
-                                         const ChildProcess::Options& options = {}) const
+                                         const ChildProcess::Options& options = {},
+                                         const std::string& containerPath = {}) const
     {
+        const std::string containerArgument = containerPath.empty() ? container.path().string() : containerPath;
         std::vector<std::string> command;
         if (!limits.empty()) {
             command.push_back("/usr/bin/prlimit");
@@ -60,10 +63,10 @@ public:
             command.push_back("--");
         }
         if (!dropPrivileges_) {
-            command.insert(command.end(), {APP_SHELL_PATH, "--container", container.path().string(), "--app", SAMPLE_APP_PATH});
+            command.insert(command.end(), {APP_SHELL_PATH, "--container", containerArgument, "--app", SAMPLE_APP_PATH});
         } else {
             command.insert(command.end(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--",
-                                           (dir_.path() / "app-shell").string(), "--container", container.path().string(),
+                                           (dir_.path() / "app-shell").string(), "--container", containerArgument,
                                            "--app", (dir_.path() / "sample").string()});
         }
         command.insert(command.end(), more.begin(), more.end());

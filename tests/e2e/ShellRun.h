@@ -75,12 +75,12 @@ inline StoreState readStore(const std::filesystem::path& file)
         state.integrity = "ok";
         return state;
     }
-    // A reader of a WAL store whose writer died may have to rebuild the shared-memory index, which
-    // needs write access: read a copy of the files, as the next launch would find them, and leave
-    // the originals alone.
+    // A reader of a WAL store whose writer died may have to rebuild the shared-memory index, and one
+    // of a store with a hot journal must roll it back, both of which need write access: read a copy
+    // of the files, as the next launch would find them, and leave the originals alone.
     testing_support::TempDir copyDir;
     const auto copy = copyDir.path() / file.filename();
-    for (const char* suffix : {"", "-wal", "-shm"}) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
         std::error_code ignored;
         std::filesystem::copy_file(file.string() + suffix, copy.string() + suffix, ignored);
     }

@@ -4,6 +4,7 @@
 
 #include "OrdinaryUser.h"
 #include "ShellRun.h"
+#include "StoreFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -169,6 +170,7 @@ TEST(StoreFault, AnIdentifierThatIsNotOneFileNameStopsTheLaunch)
         {"a DEL byte", "com.example.\x7f"},
         {"longer than a file name may be", std::string(300, 'a')},
         {"a file name only without the store's extension", std::string(250, 'a')},
+        {"a store name with no room for its log", std::string(245, 'a')},
     };
     for (const Case& c : cases) {
         for (const bool ownContainer : {true, false}) {
@@ -239,6 +241,8 @@ TEST(StoreFault, AStoreTheAppMayNotWriteIsReadAndLeftAsItIs)
         bool wal;
         Lock lock;
         std::int64_t counter;
+        bool hotJournal = false;   // a writer was cut off while writing 1: the file holds it uncommitted
+        bool leadingSlashes = false;  // the command line names the container "//..."
     };
     const Case cases[] = {
         {"WAL store, 644 and root's, in root's folder, crash loop", true, Lock::RootOwnedFile, 5},
@@ -247,6 +251,8 @@ TEST(StoreFault, AStoreTheAppMayNotWriteIsReadAndLeftAsItIs)
         {"WAL store whose last change is in the log root's run left", true, Lock::RootLeftItsLog, 2},
         {"rollback-journal store the app owns, in a folder it may not write", false, Lock::FolderNotWritable, 5},
         {"WAL store on a read-only mount", true, Lock::ReadOnlyMount, 5},
+        {"rollback-journal store, root's, with a hot journal beside it", false, Lock::RootOwnedFile, 3, true},
+        {"WAL store, root's, in a container named with a leading //", true, Lock::RootOwnedFile, 5, false, true},
     };
     AsOrdinaryUser user;
     if (!user.asRoot())
@@ -261,6 +267,8 @@ TEST(StoreFault, AStoreTheAppMayNotWriteIsReadAndLeftAsItIs)
             auto rootRun = container.launch({"--run-for", "0"});
             ASSERT_EQ(rootRun->wait(kRunTimeout), 0) << rootRun->standardError();
             ASSERT_TRUE(fs::exists(container.store().string() + "-wal"));
+        } else if (c.hotJournal) {
+            testing_support::leaveHotJournal(container.store(), c.counter, 1);
         } else {
             writeStore(container.store(), c.counter, c.wal);
         }
@@ -273,7 +281,7 @@ TEST(StoreFault, AStoreTheAppMayNotWriteIsReadAndLeftAsItIs)
             fs::permissions(container.preferences(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                                          fs::perms::others_read | fs::perms::others_exec);
         }
-        for (const char* suffix : {"", "-wal", "-shm"}) {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
             const fs::path file = container.store().string() + suffix;
             if (!user.asRoot() || !rootOwned || !fs::exists(file))
                 continue;
@@ -290,7 +298,7 @@ TEST(StoreFault, AStoreTheAppMayNotWriteIsReadAndLeftAsItIs)
         }
         const auto before = snapshot(container.preferences());
 
-        auto app = user.launch(container, {"--run-for", "0"});
+        auto app = user.launch(container, {"--run-for", "0"}, {}, {}, c.leadingSlashes ? "/" + container.path().string() : "");
         const auto event = nextBundleEvent(*app);
         EXPECT_EQ(app->wait(kRunTimeout), 0) << app->standardError();
         ASSERT_TRUE(event.is_object()) << app->standardError();
@@ -306,6 +314,133 @@ TEST(StoreFault, AStoreTheAppMayNotWriteIsReadAndLeftAsItIs)
         EXPECT_EQ(snapshot(container.preferences()), before);
         mount.reset();
         EXPECT_EQ(container.readStore().counter, c.counter);
+    }
+}
+
+// One launch that ends at once, before any stability reset: its exit, what it chose and its log.
+struct Launch {
+    std::optional<int> status;
+    std::string url;
+    std::string log;
+};
+
+Launch launchOnce(const std::string& program, const std::vector<std::string>& arguments)
+{
+    testing_support::ChildProcess app(program, arguments);
+    const auto event = nextBundleEvent(app);
+    Launch launch;
+    launch.status = app.wait(kRunTimeout);
+    launch.log = app.standardError();
+    if (event.is_object())
+        launch.url = event.value("url", "");
+    return launch;
+}
+
+// Whatever lies at the store's place, the guard counts every launch and trips at the fourth: a log
+// or journal without its store is kept aside, a store of another schema too, and the longest
+// identifier's store is made whole. Nothing but the store, its log and what was kept aside stays.
+TEST(StoreFault, TheGuardCountsToItsCrashLoopWhateverLiesAtTheStoresPlace)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& store)> place;
+        const char* keptAs;  // the suffix of what is kept aside, named in one line at the first launch
+        std::string identifier = {};  // another app bundle's, for its store's name
+    };
+    const Case cases[] = {
+        {"another database's log, holding 7, beside a missing store",
+         [](const fs::path& store) { writeFile(store.string() + "-wal", testing_support::foreignLog(7)); }, ".stray-1"},
+        {"a hot journal, holding 3, beside a damaged store",
+         [](const fs::path& store) {
+             testing_support::leaveHotJournal(store, 3, 0);
+             writeFile(store, std::string(8192, '\x5A'));
+         },
+         ".damaged-1"},
+        {"a value column of type TEXT",
+         [](const fs::path& store) {
+             testing_support::makeDatabase(store, "CREATE TABLE defaults (key TEXT PRIMARY KEY, value TEXT);");
+         },
+         ".damaged-1"},
+        {"a trigger that drops every update",
+         [](const fs::path& store) {
+             testing_support::makeDatabase(store, std::string(testing_support::kOwnTable) + testing_support::counterRow(0) +
+                                                      "CREATE TRIGGER keep BEFORE UPDATE ON defaults BEGIN SELECT RAISE(IGNORE); END;");
+         },
+         ".damaged-1"},
+        {"a view over an endless recursive query",
+         [](const fs::path& store) {
+             testing_support::makeDatabase(store, "CREATE VIEW defaults AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                                                  "SELECT 'k' || i AS key, i AS value FROM n;");
+         },
+         ".damaged-1"},
+        {"the longest identifier that may name a store", [](const fs::path&) {}, nullptr, std::string(244, 'i')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Container container;
+        TempDir appFolder;
+        fs::path app = SAMPLE_APP_PATH;
+        fs::path store = container.store();
+        if (!c.identifier.empty()) {
+            app = appFolder.path() / "app";
+            writeAppBundle(app, c.identifier);
+            store = container.preferences() / (c.identifier + ".sqlite");
+        }
+        container.placeDownloadedBundle();
+        fs::create_directories(container.preferences());
+        c.place(store);
+        const std::vector<std::string> arguments = {"--container", container.path().string(), "--app", app.string(), "--run-for", "0"};
+
+        for (int number = 1; number <= 4; ++number) {
+            SCOPED_TRACE("launch " + std::to_string(number));
+            const Launch launch = launchOnce(APP_SHELL_PATH, arguments);
+            ASSERT_EQ(launch.status, 0) << launch.log;
+            const bool loop = number == 4;
+            EXPECT_EQ(launch.url, loop ? fileURL(app / "main.jsbundle") : fileURL(container.downloadedBundle())) << launch.log;
+            EXPECT_EQ(countOccurrences(launch.log, testing_support::kCrashLoopLine), loop ? 1u : 0u) << launch.log;
+            const bool keptNow = number == 1 && c.keptAs;
+            EXPECT_EQ(countOccurrences(launch.log, "UserDefaults:"), keptNow ? 1u : 0u) << launch.log;
+            if (keptNow) {
+                EXPECT_THAT(launch.log, HasSubstr(store.filename().string() + c.keptAs));
+            }
+        }
+        for (const auto& entry : fs::directory_iterator(container.preferences())) {
+            const std::string name = entry.path().filename().string();
+            const bool ours = name == store.filename().string() || name == store.filename().string() + "-wal" ||
+                              name == store.filename().string() + "-shm";
+            EXPECT_TRUE(ours || (c.keptAs && name.find(c.keptAs) != std::string::npos)) << name;
+        }
+    }
+}
+
+// Under a file-size limit of 0 the counter's write fails as a write: logged, and the launch goes
+// on with the bundle it chose; no draft or half-made store is left.
+TEST(StoreFault, AWriteOverTheFileSizeLimitIsLoggedAndTheLaunchGoesOn)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's runtime writes a file before main, which a file-size limit of 0 forbids";
+#endif
+    for (const bool storeMade : {false, true}) {
+        SCOPED_TRACE(storeMade ? "a store from earlier launches" : "the first launch");
+        Container container;
+        container.placeDownloadedBundle();
+        fs::create_directories(container.preferences());
+        if (storeMade)
+            container.setCounter(1);
+        const auto before = snapshot(container.preferences());
+
+        const Launch launch = launchOnce("/usr/bin/prlimit", {"--fsize=0", "--", APP_SHELL_PATH, "--container", container.path().string(),
+                                                              "--app", SAMPLE_APP_PATH, "--run-for", "0"});
+        ASSERT_EQ(launch.status, 0) << launch.log;
+        EXPECT_EQ(launch.url, fileURL(container.downloadedBundle()));
+        EXPECT_EQ(countOccurrences(launch.log, kFailedCounterWrite), 1u) << launch.log;
+        auto after = snapshot(container.preferences());
+        // SQLite may leave an empty log and an index beside the store it opened.
+        std::erase_if(after, [&](const auto& entry) {
+            return entry.first == container.store().string() + "-wal" || entry.first == container.store().string() + "-shm";
+        });
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(container.readStore().counter, storeMade ? std::optional<std::int64_t>(1) : std::nullopt);
     }
 }
 

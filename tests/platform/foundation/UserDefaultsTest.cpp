@@ -1,13 +1,19 @@
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/UserDefaultsFile.h"
 
+#include "tests/support/StoreFiles.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <map>
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -15,7 +21,12 @@
 #include <vector>
 
 using foundation::UserDefaults;
+using testing_support::counterRow;
+using testing_support::foreignLog;
+using testing_support::kOwnTable;
+using testing_support::leaveHotJournal;
 using testing_support::LogCapture;
+using testing_support::makeDatabase;
 using testing_support::readFile;
 using testing_support::TempDir;
 using testing_support::writeFile;
@@ -30,6 +41,19 @@ std::unique_ptr<UserDefaults> openOrFail(const std::filesystem::path& file)
         return nullptr;
     }
     return std::move(*opened);
+}
+
+namespace fs = std::filesystem;
+
+constexpr char kCounterKey[] = "ota_consecutive_crashes";
+
+// Every file in folder by name, with its contents.
+std::map<std::string, std::string> filesIn(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = readFile(entry.path());
+    return files;
 }
 
 } // namespace
@@ -74,6 +98,9 @@ TEST(UserDefaults, KeepsValuesAcrossReopen)
     EXPECT_EQ(reopened->objectForKey("never written"), std::nullopt);
     EXPECT_EQ(reopened->integerForKey("never written"), 0);
     EXPECT_TRUE(reopened->removeObjectForKey("never written"));
+    // Longer than any row the store loads: refused, never saved under another key.
+    EXPECT_FALSE(reopened->setIntegerForKey(1, std::string(1 << 17, 'k')));
+    EXPECT_EQ(reopened->integerForKey("zero"), 0);
 }
 
 TEST(UserDefaults, AWriteSurvivesTheProcessBeingKilledRightAfterIt)
@@ -381,4 +408,286 @@ TEST(StandardUserDefaults, KeepsValuesInMemoryWithoutAContainer)
     EXPECT_EQ(defaults.integerForKey("k"), 5);
     EXPECT_EQ(log.lines().size(), 1u);
     foundation::Sandbox::set({});
+}
+
+// A log or journal at the store's name that belongs to no store (another database's, or one a
+// damaged store left behind) is kept aside before a new store takes the name, and never flows in.
+TEST(UserDefaults, ALogOrJournalWithoutItsStoreNeverFlowsIntoTheNewOne)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file)> place;
+        const char* keptAs;  // where the store's own file and the strays go
+        std::vector<const char*> strays;
+    };
+    const std::string garbage(4096, '\x5A');
+    const Case cases[] = {
+        {"another database's log beside a missing store",
+         [](const fs::path& file) { writeFile(file.string() + "-wal", foreignLog(7)); }, "store.sqlite.stray-1", {"-wal"}},
+        {"a hot journal beside a missing store",
+         [](const fs::path& file) {
+             leaveHotJournal(file, 3, 1);
+             fs::remove(file);
+         },
+         "store.sqlite.stray-1", {"-journal"}},
+        {"a hot journal beside a damaged store",
+         [&garbage](const fs::path& file) {
+             leaveHotJournal(file, 3, 1);
+             writeFile(file, garbage);
+         },
+         "store.sqlite.damaged-1", {"-journal"}},
+        {"a log and an index beside an empty file",
+         [](const fs::path& file) {
+             writeFile(file, "");
+             writeFile(file.string() + "-wal", foreignLog(7));
+             writeFile(file.string() + "-shm", std::string(32768, '\x01'));
+         },
+         "store.sqlite.stray-1", {"-wal", "-shm"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir.path() / "store.sqlite";
+        c.place(file);
+        std::map<std::string, std::string> strays;
+        for (const char* suffix : c.strays)
+            strays[suffix] = readFile(file.string() + suffix);
+        LogCapture log;
+        {
+            auto defaults = openOrFail(file);
+            ASSERT_TRUE(defaults);
+            EXPECT_EQ(defaults->objectForKey(kCounterKey), std::nullopt);
+            ASSERT_TRUE(defaults->setIntegerForKey(1, kCounterKey));
+        }
+        for (int reopen = 0; reopen < 2; ++reopen)
+            EXPECT_EQ(openOrFail(file)->objectForKey(kCounterKey), 1);
+        for (const auto& [suffix, contents] : strays)
+            EXPECT_EQ(readFile(dir.path() / (c.keptAs + suffix)), contents) << suffix;
+        const auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.keptAs), std::string::npos) << lines[0];
+    }
+}
+
+// Only the schema this store makes is used: any other is damage, kept aside for inspection while a
+// fresh store keeps counting. Nothing in the file runs or hangs the read.
+TEST(UserDefaults, AStoreOfAnySchemaButItsOwnIsSetAsideAndAFreshOneMade)
+{
+    struct Case {
+        const char* name;
+        std::string sql;
+        const char* reason;
+    };
+    std::string manyRows = std::string(kOwnTable) + "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                                    "INSERT INTO defaults SELECT printf('key %060d', i), i FROM n;";
+    const Case cases[] = {
+        {"a value column of type TEXT",
+         "CREATE TABLE defaults (key TEXT PRIMARY KEY, value TEXT);" + counterRow(2), "schema"},
+        {"other columns", "CREATE TABLE defaults (key TEXT PRIMARY KEY, value INTEGER, since INTEGER NOT NULL);", "schema"},
+        {"no primary key", "CREATE TABLE defaults (key TEXT, value INTEGER);" + counterRow(2), "schema"},
+        {"no row ids", "CREATE TABLE defaults (key TEXT PRIMARY KEY, value INTEGER) WITHOUT ROWID;", "schema"},
+        {"a view", "CREATE VIEW defaults AS SELECT 'ota_consecutive_crashes' AS key, 2 AS value;", "schema"},
+        {"a view over an endless recursive query",
+         "CREATE VIEW defaults AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+         "SELECT 'k' || i AS key, i AS value FROM n;",
+         "schema"},
+        {"a trigger that drops every update",
+         std::string(kOwnTable) + counterRow(2) +
+             "CREATE TRIGGER keep BEFORE UPDATE ON defaults BEGIN SELECT RAISE(IGNORE); END;",
+         "schema"},
+        {"another table", std::string(kOwnTable) + counterRow(2) + "CREATE TABLE notes (text TEXT);", "schema"},
+        {"another index", std::string(kOwnTable) + counterRow(2) + "CREATE INDEX byValue ON defaults (value);", "schema"},
+        {"far larger than the store grows", manyRows, "larger"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir.path() / "store.sqlite";
+        makeDatabase(file, c.sql);
+        const std::string original = readFile(file);
+        LogCapture log;
+
+        auto defaults = openOrFail(file);
+        ASSERT_TRUE(defaults);
+        EXPECT_EQ(defaults->objectForKey(kCounterKey), std::nullopt);
+        EXPECT_EQ(defaults->objectForKey("k1"), std::nullopt);
+        ASSERT_TRUE(defaults->setIntegerForKey(1, kCounterKey));
+        ASSERT_TRUE(defaults->setIntegerForKey(2, kCounterKey));
+        defaults.reset();
+
+        const auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("store.sqlite.damaged-1"), std::string::npos) << lines[0];
+        EXPECT_EQ(readFile(dir.path() / "store.sqlite.damaged-1"), original);
+        EXPECT_EQ(openOrFail(file)->objectForKey(kCounterKey), 2);
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
+}
+
+// Stores of the schema made here, whoever made them, are used as they stand, also one whose table
+// was never made (its first write was cut off).
+TEST(UserDefaults, AStoreOfItsOwnSchemaIsUsedWhoeverMadeIt)
+{
+    struct Case {
+        const char* name;
+        std::string sql;
+        std::optional<std::int64_t> counter;
+    };
+    const Case cases[] = {
+        {"rollback journal", std::string("PRAGMA journal_mode=DELETE;") + kOwnTable + counterRow(2), 2},
+        {"write-ahead log", std::string("PRAGMA journal_mode=WAL;") + kOwnTable + counterRow(2), 2},
+        {"no table yet", "CREATE TABLE made (a); DROP TABLE made;", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir.path() / "store.sqlite";
+        makeDatabase(file, c.sql);
+        LogCapture log;
+        auto defaults = openOrFail(file);
+        ASSERT_TRUE(defaults);
+        EXPECT_EQ(defaults->objectForKey(kCounterKey), c.counter);
+        ASSERT_TRUE(defaults->setIntegerForKey(3, kCounterKey));
+        defaults.reset();
+        EXPECT_EQ(openOrFail(file)->objectForKey(kCounterKey), 3);
+        EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+    }
+}
+
+// Undoes detail::setUnnamedFilesAllowed(false) at the end of a test.
+struct DraftsOnly {
+    explicit DraftsOnly(bool on) { foundation::defaults_file::detail::setUnnamedFilesAllowed(!on); }
+    ~DraftsOnly() { foundation::defaults_file::detail::setUnnamedFilesAllowed(true); }
+};
+
+// The first write makes the store whole, for the longest identifier that may name a store (one
+// byte more and its log would not fit), also where no unnamed file can be made and a named draft
+// stands in (one a killed process left is cleared).
+TEST(UserDefaults, TheFirstWriteWorksForTheLongestNameAndLeavesOnlyTheStore)
+{
+    // A process that has ended: its draft is stale.
+    const pid_t ended = ::fork();
+    ASSERT_NE(ended, -1);
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    char staleDraft[64];
+    std::snprintf(staleDraft, sizeof staleDraft, ".userdefaults-%08x-00000001.draft", static_cast<unsigned>(ended));
+
+    for (const bool draftsOnly : {false, true}) {
+        SCOPED_TRACE(draftsOnly ? "named draft" : "unnamed file");
+        DraftsOnly mode(draftsOnly);
+        TempDir dir;
+        const std::string identifier(244, 'n');
+        const auto name = UserDefaults::fileNameForBundleIdentifier(identifier).value_or("");
+        ASSERT_EQ(name.size() + std::string_view("-wal").size(), 255u);
+        const auto file = dir.path() / name;
+        if (draftsOnly)
+            writeFile(dir.path() / staleDraft, "left by a killed process");
+
+        auto defaults = openOrFail(file);
+        ASSERT_TRUE(defaults);
+        ASSERT_TRUE(defaults->setIntegerForKey(5, kCounterKey));
+        const auto files = filesIn(dir.path());
+        ASSERT_EQ(files.size(), 1u) << files.rbegin()->first;
+        EXPECT_EQ(files.begin()->first, name);
+        ASSERT_TRUE(defaults->setIntegerForKey(6, kCounterKey));
+        defaults.reset();
+        EXPECT_EQ(openOrFail(file)->objectForKey(kCounterKey), 6);
+    }
+    EXPECT_FALSE(UserDefaults::fileNameForBundleIdentifier(std::string(245, 'n')));
+}
+
+// Past the file-size limit the first write fails as a write: reported, the value kept for this
+// run, and nothing left in the folder. (The process ignores SIGXFSZ, as the app does.)
+TEST(UserDefaults, AFirstWriteOverTheFileSizeLimitFailsAndLeavesNothing)
+{
+    for (const bool draftsOnly : {false, true}) {
+        SCOPED_TRACE(draftsOnly ? "named draft" : "unnamed file");
+        TempDir dir;
+        const auto file = dir.path() / "store.sqlite";
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit none{0, 0};
+            foundation::defaults_file::detail::setUnnamedFilesAllowed(!draftsOnly);
+            auto opened = UserDefaults::open(file);
+            if (::setrlimit(RLIMIT_FSIZE, &none) != 0 || !opened)
+                ::_exit(2);
+            auto written = (*opened)->setIntegerForKey(1, kCounterKey);
+            const bool failedAsAWrite = !written && written.error().message.find("File too large") != std::string::npos;
+            ::_exit(failedAsAWrite && (*opened)->integerForKey(kCounterKey) == 1 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+        EXPECT_TRUE(fs::is_empty(dir.path()));
+    }
+}
+
+namespace {
+
+// Counts the sleeps of every SQLite connection opened while it lives (SQLite's busy handler sleeps
+// while it waits for another connection).
+class SleepCount {
+public:
+    SleepCount()
+    {
+        system_ = sqlite3_vfs_find(nullptr);
+        sleeps_ = 0;
+        counting_ = *system_;
+        counting_.zName = "sleep-counting";
+        counting_.xSleep = [](sqlite3_vfs*, int microseconds) {
+            ++sleeps_;
+            return system_->xSleep(system_, microseconds);
+        };
+        sqlite3_vfs_register(&counting_, 1);
+    }
+    ~SleepCount()
+    {
+        sqlite3_vfs_unregister(&counting_);
+        sqlite3_vfs_register(system_, 1);
+    }
+    SleepCount(const SleepCount&) = delete;
+    SleepCount& operator=(const SleepCount&) = delete;
+    int sleeps() const { return sleeps_; }
+
+private:
+    static inline sqlite3_vfs* system_ = nullptr;
+    static inline int sleeps_ = 0;
+    sqlite3_vfs counting_{};
+};
+
+} // namespace
+
+// A long log is emptied after a write, but never by waiting for a reader in another connection:
+// the write returns at once, and a later one empties the log once the reader is gone.
+TEST(UserDefaults, EmptyingTheLogNeverWaitsForAReader)
+{
+    TempDir dir;
+    const auto file = dir.path() / "store.sqlite";
+    const auto log = file.string() + "-wal";
+    ASSERT_TRUE(openOrFail(file)->setIntegerForKey(0, kCounterKey));
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &reader), SQLITE_OK);
+    testing_support::execSql(reader, "PRAGMA wal_autocheckpoint=0");
+    for (int i = 0; i < 60; ++i)
+        testing_support::execSql(reader, "UPDATE defaults SET value = " + std::to_string(i));
+    testing_support::execSql(reader, "BEGIN; SELECT value FROM defaults");
+
+    SleepCount count;
+    auto defaults = openOrFail(file);
+    ASSERT_TRUE(defaults);
+    ASSERT_TRUE(defaults->setIntegerForKey(1, kCounterKey));
+    ASSERT_TRUE(defaults->setIntegerForKey(2, kCounterKey));
+    EXPECT_EQ(count.sleeps(), 0);
+    EXPECT_GT(fs::file_size(log), 0u);
+
+    testing_support::execSql(reader, "COMMIT");
+    sqlite3_close(reader);
+    ASSERT_TRUE(defaults->setIntegerForKey(3, kCounterKey));
+    EXPECT_EQ(fs::file_size(log), 0u);
+    EXPECT_EQ(count.sleeps(), 0);
 }
