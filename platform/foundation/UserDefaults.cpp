@@ -227,8 +227,9 @@ std::optional<std::string> UserDefaults::fileNameForBundleIdentifier(std::string
     if (identifier.empty())
         return "defaults.sqlite";
     std::string name = std::string(identifier) + ".sqlite";
-    // SQLite keeps the store's log and its index beside it, under its name and four bytes more.
-    if (!isSafeFileName(identifier) || !isSafeFileName(name + "-wal"))
+    // Beside the store lie its log, its index and journal, and the copies of a store set aside:
+    // each under the store's name and a few bytes more, which must fit too.
+    if (!isSafeFileName(identifier) || !isSafeFileName(name + std::string(defaults_file::kLongestNameBeside)))
         return std::nullopt;
     return name;
 }

@@ -39,8 +39,9 @@ public:
     // that cannot name a file (see isSafeFileName) keeps the values in memory.
     static UserDefaults& standardUserDefaults();
     // The standard store's file name for a bundle identifier: "<identifier>.sqlite", or
-    // "defaults.sqlite" for an empty one; nullopt when the identifier, that name or the name of the
-    // store's log ("<name>-wal") is not one safe file name (see isSafeFileName).
+    // "defaults.sqlite" for an empty one; nullopt when the identifier, that name or the longest name
+    // the store's files take beside it ("<name>.damaged-9999-journal") is not one safe file name
+    // (see isSafeFileName).
     static std::optional<std::string> fileNameForBundleIdentifier(std::string_view identifier);
 
     // Opens the store at file, or prepares to create it at the first write; the folder must

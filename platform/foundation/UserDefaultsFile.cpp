@@ -362,7 +362,7 @@ bool renameNoReplace(const std::string& from, const std::string& to)
 // go too: a stale log or journal would flow into the fresh store made at file's name.
 Expected<std::string> setAside(const std::string& file, const char* mark, bool withFile)
 {
-    for (int n = 1; n < 10000; ++n) {
+    for (int n = 1; n <= kMostSetAside; ++n) {
         const std::string target = file + mark + std::to_string(n);
         bool taken = exists(target);
         for (const char* suffix : kCompanions)

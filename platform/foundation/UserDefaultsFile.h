@@ -22,6 +22,11 @@ struct sqlite3_stmt;
 
 namespace foundation::defaults_file {
 
+// The longest name the store's files take beside it, after the store's own: a store set aside
+// with its journal ("<store>.damaged-9999-journal"). Each of them must fit in a file name.
+inline constexpr std::string_view kLongestNameBeside = ".damaged-9999-journal";
+inline constexpr int kMostSetAside = 9999;
+
 // One connection and its prepared statements; a plain holder, closed by close().
 struct Connection {
     sqlite3* db = nullptr;

@@ -27,6 +27,7 @@ using testing_support::Container;
 using testing_support::countOccurrences;
 using testing_support::fileURL;
 using testing_support::kCounterKey;
+using testing_support::kLongestIdentifier;
 using testing_support::kRunTimeout;
 using testing_support::nextBundleEvent;
 using testing_support::readFile;
@@ -170,7 +171,7 @@ TEST(StoreFault, AnIdentifierThatIsNotOneFileNameStopsTheLaunch)
         {"a DEL byte", "com.example.\x7f"},
         {"longer than a file name may be", std::string(300, 'a')},
         {"a file name only without the store's extension", std::string(250, 'a')},
-        {"a store name with no room for its log", std::string(245, 'a')},
+        {"a store name with no room for the files beside it", std::string(kLongestIdentifier + 1, 'a')},
     };
     for (const Case& c : cases) {
         for (const bool ownContainer : {true, false}) {
@@ -337,8 +338,8 @@ Launch launchOnce(const std::string& program, const std::vector<std::string>& ar
 }
 
 // Whatever lies at the store's place, the guard counts every launch and trips at the fourth: a log
-// or journal without its store is kept aside, a store of another schema too, and the longest
-// identifier's store is made whole. Nothing but the store, its log and what was kept aside stays.
+// or journal without its store is kept aside, a store of another schema too, and under the longest
+// identifier a damaged store is kept aside and a new one made whole. Nothing but the store, its log and what was kept aside stays.
 TEST(StoreFault, TheGuardCountsToItsCrashLoopWhateverLiesAtTheStoresPlace)
 {
     struct Case {
@@ -373,7 +374,12 @@ TEST(StoreFault, TheGuardCountsToItsCrashLoopWhateverLiesAtTheStoresPlace)
                                                   "SELECT 'k' || i AS key, i AS value FROM n;");
          },
          ".damaged-1"},
-        {"the longest identifier that may name a store", [](const fs::path&) {}, nullptr, std::string(244, 'i')},
+        {"a damaged store and its journal under the longest identifier that may name a store",
+         [](const fs::path& store) {
+             writeFile(store, "not a database");
+             writeFile(store.string() + "-journal", "a journal of no store");
+         },
+         ".damaged-1", std::string(kLongestIdentifier, 'i')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,10 +9,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
 namespace testing_support {
+
+// The longest bundle identifier that may name a store: a file name's 255 bytes, less ".sqlite" and
+// the longest name beside the store (".damaged-9999-journal").
+inline constexpr std::size_t kLongestIdentifier = 227;
 
 inline constexpr char kOwnTable[] = "CREATE TABLE defaults (key TEXT PRIMARY KEY, value INTEGER);";
 

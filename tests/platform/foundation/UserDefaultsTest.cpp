@@ -23,6 +23,7 @@
 using foundation::UserDefaults;
 using testing_support::counterRow;
 using testing_support::foreignLog;
+using testing_support::kLongestIdentifier;
 using testing_support::kOwnTable;
 using testing_support::leaveHotJournal;
 using testing_support::LogCapture;
@@ -562,8 +563,8 @@ struct DraftsOnly {
 };
 
 // The first write makes the store whole, for the longest identifier that may name a store (one
-// byte more and its log would not fit), also where no unnamed file can be made and a named draft
-// stands in (one a killed process left is cleared).
+// byte more and a store set aside with its journal would not fit), also where no unnamed file can
+// be made and a named draft stands in (one a killed process left is cleared).
 TEST(UserDefaults, TheFirstWriteWorksForTheLongestNameAndLeavesOnlyTheStore)
 {
     // A process that has ended: its draft is stale.
@@ -579,9 +580,9 @@ TEST(UserDefaults, TheFirstWriteWorksForTheLongestNameAndLeavesOnlyTheStore)
         SCOPED_TRACE(draftsOnly ? "named draft" : "unnamed file");
         DraftsOnly mode(draftsOnly);
         TempDir dir;
-        const std::string identifier(244, 'n');
+        const std::string identifier(kLongestIdentifier, 'n');
         const auto name = UserDefaults::fileNameForBundleIdentifier(identifier).value_or("");
-        ASSERT_EQ(name.size() + std::string_view("-wal").size(), 255u);
+        ASSERT_EQ(name.size() + foundation::defaults_file::kLongestNameBeside.size(), 255u);
         const auto file = dir.path() / name;
         if (draftsOnly)
             writeFile(dir.path() / staleDraft, "left by a killed process");
@@ -596,7 +597,7 @@ TEST(UserDefaults, TheFirstWriteWorksForTheLongestNameAndLeavesOnlyTheStore)
         defaults.reset();
         EXPECT_EQ(openOrFail(file)->objectForKey(kCounterKey), 6);
     }
-    EXPECT_FALSE(UserDefaults::fileNameForBundleIdentifier(std::string(245, 'n')));
+    EXPECT_FALSE(UserDefaults::fileNameForBundleIdentifier(std::string(kLongestIdentifier + 1, 'n')));
 }
 
 // Past the file-size limit the first write fails as a write: reported, the value kept for this
