@@ -14,13 +14,11 @@
 
 namespace foundation {
 
-using defaults_file::Connection;
-
 UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {}
 
 UserDefaults::~UserDefaults()
 {
-    Connection{db_, select_, upsert_, remove_}.close();
+    connection_.close();
 }
 
 Expected<std::unique_ptr<UserDefaults>> UserDefaults::open(const std::filesystem::path& file)
@@ -29,8 +27,7 @@ Expected<std::unique_ptr<UserDefaults>> UserDefaults::open(const std::filesystem
     if (!opened)
         return tl::unexpected(opened.error());
     std::unique_ptr<UserDefaults> store(new UserDefaults(file));
-    const Connection& connection = opened->connection;
-    store->setConnection(connection.db, connection.select, connection.upsert, connection.remove);
+    store->connection_ = opened->connection;
     store->readOnlyReason_ = std::move(opened->readOnlyReason);
     return store;
 }
@@ -87,29 +84,21 @@ std::optional<std::int64_t> UserDefaults::objectForKey(std::string_view key) con
     std::optional<std::int64_t> value;
     // No statement: kept in memory, made by this process (all it holds is cached), or no table in a
     // read-only store.
-    if (select_) {
-        StatementReset reset{select_};
-        const bool bound = bindKey(select_, key);
-        const int rc = bound ? sqlite3_step(select_) : SQLITE_TOOBIG;
+    if (connection_.select) {
+        StatementReset reset{connection_.select};
+        const bool bound = bindKey(connection_.select, key);
+        const int rc = bound ? sqlite3_step(connection_.select) : SQLITE_TOOBIG;
         if (rc == SQLITE_ROW) {
-            value = sqlite3_column_type(select_, 0) == SQLITE_INTEGER ? sqlite3_column_int64(select_, 0) : 0;
+            value = sqlite3_column_type(connection_.select, 0) == SQLITE_INTEGER ? sqlite3_column_int64(connection_.select, 0) : 0;
         } else if (rc != SQLITE_DONE) {
             // Not cached: the next read asks the database again.
             NSLog("UserDefaults: cannot read \"" + std::string(key) + "\" from " + where(file_) + ": " +
-                  (bound ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)));
+                  (bound ? sqlite3_errmsg(connection_.db) : sqlite3_errstr(rc)));
             return std::nullopt;
         }
     }
     cache_.emplace(std::string(key), value);
     return value;
-}
-
-void UserDefaults::setConnection(sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* upsert, sqlite3_stmt* remove)
-{
-    db_ = db;
-    select_ = select;
-    upsert_ = upsert;
-    remove_ = remove;
 }
 
 Expected<void> UserDefaults::write(std::string_view key, std::optional<std::int64_t> value)
@@ -127,7 +116,7 @@ Expected<void> UserDefaults::write(std::string_view key, std::optional<std::int6
         cacheValue(key, value);
         return {};
     }
-    if (!db_ && readOnlyReason_.empty() && !fileMade_) {
+    if (!connection_.db && readOnlyReason_.empty() && !fileMade_) {
         // Removing from a store that does not exist yet leaves nothing to make.
         if (!value) {
             cacheValue(key, value);
@@ -143,10 +132,10 @@ Expected<void> UserDefaults::write(std::string_view key, std::optional<std::int6
         if (!placed)
             readOnlyReason_ = "cannot create it: " + placed.error().message;
     }
-    if (!db_ && readOnlyReason_.empty()) {
+    if (!connection_.db && readOnlyReason_.empty()) {
         // Made by this process, or by another one first, which may still have to switch to WAL.
         if (auto connection = defaults_file::openForWriting(file_.string(), fileMade_))
-            setConnection(connection->db, connection->select, connection->upsert, connection->remove);
+            connection_ = *connection;
         else
             readOnlyReason_ = connection.error().message;
     }
@@ -156,9 +145,9 @@ Expected<void> UserDefaults::write(std::string_view key, std::optional<std::int6
         return fail("the store is read-only (" + readOnlyReason_ + ")");
     }
 
-    sqlite3_stmt*& statement = value ? upsert_ : remove_;
-    if (!statement && !defaults_file::prepareWrite(db_, value.has_value(), &statement))
-        return fail(sqlite3_errmsg(db_));
+    sqlite3_stmt*& statement = value ? connection_.upsert : connection_.remove;
+    if (!statement && !defaults_file::prepareWrite(connection_.db, value.has_value(), &statement))
+        return fail(sqlite3_errmsg(connection_.db));
     StatementReset reset{statement};
     if (!bindKey(statement, key))
         return fail(sqlite3_errstr(SQLITE_TOOBIG));
@@ -168,20 +157,20 @@ Expected<void> UserDefaults::write(std::string_view key, std::optional<std::int6
         cacheValue(key, value);
         return {};
     }
-    return fail(sqlite3_errmsg(db_));
+    return fail(sqlite3_errmsg(connection_.db));
 }
 
 void UserDefaults::emptyInheritedLog()
 {
     std::unique_lock lock(mutex_, std::try_to_lock);
     // Rows this connection changed: a process that wrote keeps its log.
-    if (!lock || !db_ || sqlite3_total_changes64(db_) != 0 || !readOnlyReason_.empty())
+    if (!lock || !connection_.db || sqlite3_total_changes64(connection_.db) != 0 || !readOnlyReason_.empty())
         return;
     struct stat logFile;
     if (::stat((file_.string() + "-wal").c_str(), &logFile) != 0 || logFile.st_size == 0)
         return;
     // A busy store is left as it is: the process is ending and must not wait.
-    defaults_file::emptyLogWithoutWaiting(db_);
+    defaults_file::emptyLogWithoutWaiting(connection_.db);
 }
 
 Expected<void> UserDefaults::setIntegerForKey(std::int64_t value, std::string_view key)

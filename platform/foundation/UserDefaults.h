@@ -16,6 +16,7 @@
 // at all, the standard store keeps its values in memory (and says so), so that the app still starts.
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/UserDefaultsFile.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -25,9 +26,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace foundation {
 
@@ -75,12 +73,13 @@ private:
     // Under mutex_.
     void cacheValue(std::string_view key, std::optional<std::int64_t> value);
     Expected<void> write(std::string_view key, std::optional<std::int64_t> value);
-    void setConnection(sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* upsert, sqlite3_stmt* remove);
 
     std::filesystem::path file_;
     mutable std::mutex mutex_;
-    // Null for a store kept in memory, and for one whose file is not created or not opened yet.
-    sqlite3* db_ = nullptr;
+    // No database for a store kept in memory, and for one whose file is not created or not opened
+    // yet. Its statements are prepared once and reused under mutex_: the read at open, none where
+    // the table is missing; the writes at the first write or removal.
+    defaults_file::Connection connection_;
     // Why writes are refused; empty while they are allowed.
     std::string readOnlyReason_;
     // The file was missing at open() and this process made it; not yet opened by SQLite.
@@ -92,11 +91,6 @@ private:
         std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
     };
     mutable std::unordered_map<std::string, std::optional<std::int64_t>, KeyHash, std::equal_to<>> cache_;
-    // Prepared once and reused under mutex_: select_ at open, null where the table is missing; the
-    // other two at the first write or removal.
-    sqlite3_stmt* select_ = nullptr;
-    sqlite3_stmt* upsert_ = nullptr;
-    sqlite3_stmt* remove_ = nullptr;
 };
 
 } // namespace foundation
