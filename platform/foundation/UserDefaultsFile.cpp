@@ -436,6 +436,18 @@ bool insertFirstValue(sqlite3* db, std::string_view key, std::int64_t value, Ope
     return false;
 }
 
+// The bytes of db's database, in memory of SQLite's (sqlite3_free() them, or hand them to
+// sqlite3_deserialize()); null when there is no memory for them.
+unsigned char* serialize(sqlite3* db, sqlite3_int64& size, OpenFailure& failure)
+{
+    unsigned char* bytes = sqlite3_serialize(db, "main", &size, 0);
+    if (bytes && size >= 100)
+        return bytes;
+    sqlite3_free(bytes);
+    failure = {SQLITE_NOMEM, "out of memory"};
+    return nullptr;
+}
+
 // A new store's bytes, holding its first value: built by SQLite in memory and marked a WAL store
 // (the header's format versions, bytes 18 and 19, at 2), so that no file holds a half-made store.
 Expected<std::string> storeImage(std::string_view key, std::int64_t value)
@@ -448,14 +460,11 @@ Expected<std::string> storeImage(std::string_view key, std::int64_t value)
         failure = {SQLITE_NOMEM, db ? sqlite3_errmsg(db) : "out of memory"};
     } else if (exec(db, kCreateTable, failure) && insertFirstValue(db, key, value, failure)) {
         sqlite3_int64 size = 0;
-        unsigned char* bytes = sqlite3_serialize(db, "main", &size, 0);
-        if (bytes && size >= 100) {
+        if (unsigned char* bytes = serialize(db, size, failure)) {
             image.assign(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
             image[18] = image[19] = 2;
-        } else {
-            failure = {SQLITE_NOMEM, "out of memory"};
+            sqlite3_free(bytes);
         }
-        sqlite3_free(bytes);
     }
     sqlite3_close_v2(db);
     if (failure.code != SQLITE_OK)
@@ -463,9 +472,9 @@ Expected<std::string> storeImage(std::string_view key, std::int64_t value)
     return image;
 }
 
-// Writes all of bytes to fd from its start and makes them durable. A file over the process's size
-// limit fails here with EFBIG (the process ignores SIGXFSZ).
-Expected<void> writeDurably(int fd, const std::string& bytes)
+// Writes all of bytes to fd from its start, and with durable, makes them durable. A file over the
+// process's size limit fails here with EFBIG (the process ignores SIGXFSZ).
+Expected<void> writeAll(int fd, const std::string& bytes, bool durable)
 {
     std::size_t written = 0;
     while (written < bytes.size()) {
@@ -476,7 +485,7 @@ Expected<void> writeDurably(int fd, const std::string& bytes)
             return makeError(errnoText("cannot write it"), errno);
         written += static_cast<std::size_t>(count);
     }
-    if (retryOnInterrupt([&] { return ::fsync(fd); }) != 0)
+    if (durable && retryOnInterrupt([&] { return ::fsync(fd); }) != 0)
         return makeError(errnoText("cannot write it"), errno);
     return {};
 }
@@ -496,7 +505,7 @@ Expected<FileDescriptor> writeUnnamed(const std::string& folder, const std::stri
             return FileDescriptor();
         return makeError(errnoText("cannot create it"), errno);
     }
-    if (auto written = writeDurably(fd.get(), bytes); !written)
+    if (auto written = writeAll(fd.get(), bytes, true); !written)
         return tl::unexpected(written.error());
     return fd;
 }
@@ -552,7 +561,7 @@ Expected<std::string> writeDraft(const std::string& folder, const std::string& b
         [&] { return ::open(draft.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0644); }));
     if (fd.get() < 0)
         return makeError(errnoText("cannot create it"), errno);
-    if (auto written = writeDurably(fd.get(), bytes); !written) {
+    if (auto written = writeAll(fd.get(), bytes, true); !written) {
         ::unlink(draft.c_str());
         return tl::unexpected(written.error());
     }
@@ -582,13 +591,14 @@ bool openCommittedCopy(const std::string& file, Connection& out, OpenFailure& fa
     for (const char* suffix : {"", "-journal", "-wal"}) {
         if (*suffix && !exists(file + suffix))
             continue;
-        // A journal holds at most the pages of the store it belongs to, with a header each.
+        // A journal holds at most the pages of the store it belongs to, with a header each. The copy
+        // is removed at once: it need not reach the disk.
         auto bytes = readRegularFile(file + suffix, 2 * kLargestStore);
         FileDescriptor fd(bytes ? retryOnInterrupt([&] {
             return ::open((copy + suffix).c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
         })
                                 : -1);
-        auto written = fd.get() >= 0 ? writeDurably(fd.get(), *bytes) : Expected<void>(makeError("not copied"));
+        auto written = fd.get() >= 0 ? writeAll(fd.get(), *bytes, false) : Expected<void>(makeError("not copied"));
         if (!written) {
             failure = {SQLITE_CANTOPEN, "cannot copy " + file + suffix + " to roll its journal back: " +
                                             (bytes ? written.error().message : bytes.error().message)};
@@ -596,57 +606,47 @@ bool openCommittedCopy(const std::string& file, Connection& out, OpenFailure& fa
             break;
         }
     }
-    std::string image;
-    sqlite3* db = nullptr;
+    // The rolled-back store, in SQLite's memory.
+    unsigned char* image = nullptr;
+    sqlite3_int64 size = 0;
+    bool hasTable = false;
     if (copied) {
         // Opening the copy for writing lets SQLite roll the journal back, at its first read.
-        bool hasTable = false;
+        sqlite3* db = nullptr;
         if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
             failure = {SQLITE_CANTOPEN, db ? sqlite3_errmsg(db) : "out of memory"};
         } else {
             distrustContents(db);
-            if (checkSchema(db, hasTable, failure)) {
-                sqlite3_int64 size = 0;
-                unsigned char* bytes = sqlite3_serialize(db, "main", &size, 0);
-                if (bytes && size >= 100)
-                    image.assign(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
-                else
-                    failure = {SQLITE_NOMEM, "out of memory"};
-                sqlite3_free(bytes);
-            }
+            if (checkSchema(db, hasTable, failure))
+                image = serialize(db, size, failure);
         }
         sqlite3_close_v2(db);
-        db = nullptr;
     }
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         ::unlink((copy + suffix).c_str());
     ::rmdir(work.c_str());
-    if (image.empty())
+    if (!image)
         return false;
 
     // A database in memory keeps no log: its header says so.
     image[18] = image[19] = 1;
-    const auto size = static_cast<sqlite3_int64>(image.size());
     Connection connection;
     int rc = sqlite3_open_v2(":memory:", &connection.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) {
         // Freed by SQLite, also when it fails.
-        auto* bytes = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
-        if (bytes)
-            std::memcpy(bytes, image.data(), image.size());
-        rc = bytes ? sqlite3_deserialize(connection.db, "main", bytes, size, size,
-                                         SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY)
-                   : SQLITE_NOMEM;
+        rc = sqlite3_deserialize(connection.db, "main", image, size, size,
+                                 SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+    } else {
+        sqlite3_free(image);
     }
     if (rc != SQLITE_OK) {
         failure = {rc, sqlite3_errstr(rc)};
         connection.close();
         return false;
     }
+    // The schema was checked in the copy.
     distrustContents(connection.db);
-    bool hasTable = false;
-    if (!checkSchema(connection.db, hasTable, failure) ||
-        (hasTable && !prepare(connection.db, kSelect, &connection.select, failure))) {
+    if (hasTable && !prepare(connection.db, kSelect, &connection.select, failure)) {
         connection.close();
         return false;
     }
